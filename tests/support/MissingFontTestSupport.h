@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <ostream>
+
+#include <unistd.h>
 
 // The conversion waits for Ghostscript in an event loop, which needs an
 // application object; the first test that runs one makes it.
@@ -39,6 +42,13 @@ public:
     }
     PrivateTemporaryFolder(const PrivateTemporaryFolder &) = delete;
     PrivateTemporaryFolder &operator=(const PrivateTemporaryFolder &) = delete;
+
+    // The job folders the program has in it now.
+    QStringList jobFolders() const
+    {
+        const QDir own(m_dir.filePath(QStringLiteral("pagora-%1").arg(::getuid())));
+        return own.entryList({QStringLiteral("job-*")}, QDir::Dirs | QDir::Hidden);
+    }
 
 private:
     QTemporaryDir m_dir;

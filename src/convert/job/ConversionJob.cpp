@@ -82,6 +82,14 @@ void ConversionJob::cancel()
         // Told as cancelled when Ghostscript has ended.
         m_run->cancel();
         return;
+    case State::Repairing:
+        // A read on a worker thread writes into the workspace until it has
+        // stopped: told as cancelled when it has, so that the workspace goes
+        // with the job.
+        if (m_preparation->isReading())
+            return;
+        finish(Outcome::Cancelled);
+        return;
     case State::Placing:
         // A copy stops before it replaces the older PDF; the job ends when
         // the placement has reported. A rename is done at once.
@@ -156,8 +164,12 @@ void ConversionJob::readInput()
 
 void ConversionJob::onInputPrepared(const PreparedInput &input)
 {
-    if (m_cancelled || m_state != State::Repairing)
+    if (m_state != State::Repairing)
         return;
+    if (m_cancelled) {
+        finish(Outcome::Cancelled);
+        return;
+    }
     if (input.timedOut || (input.error.isEmpty() && m_deadline.hasExpired())) {
         fail(kPreparationTimedOutLine);
         return;

@@ -4,6 +4,7 @@
 #include "convert/job/ConversionTexts.h"
 #include "convert/job/GhostscriptArguments.h"
 #include "platform/files/FileDescriptor.h"
+#include "platform/files/FolderTree.h"
 #include "platform/files/JobWorkspace.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/sandbox/GhostscriptEnvironment.h"
@@ -14,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+
+#include <fcntl.h>
 
 using namespace ConversionTexts;
 
@@ -131,17 +134,28 @@ bool GhostscriptRun::confine(const RunInput &run, QString &program, QStringList 
 void GhostscriptRun::watchWorkspace()
 {
     // Measured on a worker thread: a document that makes many files must not
-    // make the window wait for the count.
+    // make the window wait for the count. The count goes through a descriptor
+    // of its own and holds nothing of the job's: one still under way (or still
+    // waiting for a thread) when Ghostscript ends keeps the workspace from
+    // nobody, and the job removes it when it ends.
     if (!m_running || m_measuring.isRunning())
         return;
-    m_measuring.setFuture(
-        QtConcurrent::run([workspace = m_workspace] { return workspace->bytesUsed(); }));
+    auto folder = std::make_shared<FileDescriptor>(
+        ::fcntl(m_workspace->descriptor(), F_DUPFD_CLOEXEC, 0));
+    if (!folder->isValid())
+        return;
+    m_measuringStop = std::make_shared<std::atomic<bool>>(false);
+    m_measuring.setFuture(QtConcurrent::run([folder, stop = m_measuringStop] {
+        return FolderDiskUse(folder->get(), stop.get());
+    }));
 }
 
 void GhostscriptRun::onFinished(const ProcessResult &result)
 {
     m_workspaceWatch.stop();
     m_running = false;
+    if (m_measuringStop)
+        m_measuringStop->store(true);
     // The job decides when its workspace goes.
     m_workspace.reset();
     emit finished(result, m_workspaceTooLarge);

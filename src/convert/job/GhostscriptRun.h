@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class ChildProcess;
@@ -55,6 +56,8 @@ public:
     bool start(const RunInput &run, const Limits &limits, QString *error);
     // Stops Ghostscript; finished() reports it cancelled.
     void cancel();
+    // A count of the workspace's size is under way or waits for a thread.
+    bool isMeasuringWorkspace() const { return m_measuring.isRunning(); }
 
 signals:
     void started();
@@ -77,4 +80,5 @@ private:
     bool m_workspaceTooLarge = false;
     QTimer m_workspaceWatch;
     QFutureWatcher<qint64> m_measuring;
+    std::shared_ptr<std::atomic<bool>> m_measuringStop;
 };

@@ -134,10 +134,14 @@ void InputPreparation::start(std::shared_ptr<FileDescriptor> input,
     }
     m_deadline.start(timeoutMs);
     // The input and the workspace stay alive with the task even if the job
-    // goes first.
+    // goes first. The task lets go of them before prepared() is emitted:
+    // the job, not a thread it has stopped waiting for, removes the workspace.
     m_reading.setFuture(
-        QtConcurrent::run([input, workspace, figure, stop = m_stop] {
-            return readInput(*input, *workspace, figure, stop.get());
+        QtConcurrent::run([input, workspace, figure, stop = m_stop]() mutable {
+            PreparedInput prepared = readInput(*input, *workspace, figure, stop.get());
+            workspace.reset();
+            input.reset();
+            return prepared;
         }));
 }
 

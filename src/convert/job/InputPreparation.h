@@ -52,8 +52,12 @@ public:
 
     void start(std::shared_ptr<FileDescriptor> input, std::shared_ptr<JobWorkspace> workspace,
                bool figure, int timeoutMs);
-    // A read on a worker thread stops at its next block.
+    // A read on a worker thread stops at its next block; prepared() still
+    // follows once it has.
     void stop();
+    // A read is under way on a worker thread (or waits for one): it may
+    // still write into the workspace until prepared() is emitted.
+    bool isReading() const { return m_reading.isRunning(); }
 
 signals:
     void prepared(const PreparedInput &input);

@@ -83,10 +83,12 @@ bool removeContents(int folder, int depth)
     });
 }
 
-qint64 diskUse(int folder, int depth)
+qint64 diskUse(int folder, int depth, const std::atomic<bool> *stop)
 {
     qint64 total = 0;
     const bool read = forEachEntry(folder, [&](const char *name, const struct stat &st) {
+        if (stop != nullptr && stop->load())
+            return false;
         total += qint64(st.st_blocks) * 512;
         if (!S_ISDIR(st.st_mode))
             return true;
@@ -95,7 +97,7 @@ qint64 diskUse(int folder, int depth)
             return errno == ENOENT;
         if (depth >= kDeepestFolder)
             return false;
-        const qint64 below = diskUse(inner.descriptor, depth + 1);
+        const qint64 below = diskUse(inner.descriptor, depth + 1, stop);
         total += qMax<qint64>(below, 0);
         return below >= 0;
     });
@@ -145,7 +147,7 @@ bool RemoveFolder(int parent, const char *name, int folder)
     return false;
 }
 
-qint64 FolderDiskUse(int folder)
+qint64 FolderDiskUse(int folder, const std::atomic<bool> *stop)
 {
-    return diskUse(folder, 0);
+    return diskUse(folder, 0, stop);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
+
 // Folders walked through descriptors: every step is an openat() relative to
 // a folder already open, with O_NOFOLLOW, so a link met on the way is
 // removed or counted as what it is and never entered, and a folder renamed
@@ -24,6 +26,6 @@ bool RemoveFolderContents(int folder);
 bool RemoveFolder(int parent, const char *name, int folder);
 
 // The disk space of everything in folder (st_blocks of every entry, links
-// counted as links), or -1 when part of it cannot be read. What vanishes
-// while it is counted is not counted.
-qint64 FolderDiskUse(int folder);
+// counted as links), or -1 when part of it cannot be read or the count was
+// stopped by setting stop. What vanishes while it is counted is not counted.
+qint64 FolderDiskUse(int folder, const std::atomic<bool> *stop = nullptr);

@@ -169,8 +169,11 @@ TEST_F(JobLimits, PreparationOfAHugeInputEndsWithTheJobsTimeOrItsCancel)
     auto *job = new ConversionJob(TestFiles::realGhostscript(), input,
                                   doc(QStringLiteral("x.pdf")), &m_dialogs);
     std::optional<ConversionJob::Outcome> outcome;
-    QObject::connect(job, &ConversionJob::finished,
-                     [&outcome](ConversionJob::Outcome told) { outcome = told; });
+    QStringList foldersAtTheEnd{QStringLiteral("not finished")};
+    QObject::connect(job, &ConversionJob::finished, [&](ConversionJob::Outcome told) {
+        outcome = told;
+        foldersAtTheEnd = m_temporary.jobFolders();
+    });
     job->start();
     QElapsedTimer clock;
     clock.start();
@@ -181,6 +184,9 @@ TEST_F(JobLimits, PreparationOfAHugeInputEndsWithTheJobsTimeOrItsCancel)
     while (!outcome && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(outcome, ConversionJob::Outcome::Cancelled);
+    // The scan wrote into the job's folder until it stopped: the job ends
+    // once it has, with its folder gone.
+    EXPECT_EQ(foldersAtTheEnd, QStringList());
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2000)) << "the scan went on";
 }
 
