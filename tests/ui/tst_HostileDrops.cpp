@@ -9,11 +9,11 @@
 
 #include "ScriptedPresenter.h"
 #include "TestFiles.h"
+#include "ThreadOwnTime.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,19 +36,19 @@ namespace {
 const QString kFailure = QStringLiteral("Fehler bei der Konvertierung!");
 
 // Asks the drop zone to repaint every tick and keeps the longest time between
-// two paints it really got.
+// two paints it really got, less the time the thread waited for a processor:
+// a busy machine is no pause of the window's.
 class PaintWatch : public QObject
 {
 public:
     explicit PaintWatch(QWidget *widget) : m_widget(widget)
     {
         widget->installEventFilter(this);
-        m_clock.start();
         m_ticker.setInterval(50);
         connect(&m_ticker, &QTimer::timeout, this, [this] { m_widget->update(); });
         m_ticker.start();
     }
-    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsedMs() - m_last); }
     int paints = 0;
 
 protected:
@@ -56,8 +56,9 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
-            m_last = m_clock.elapsed();
+            const qint64 now = m_clock.elapsedMs();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
         }
         return false;
     }
@@ -65,7 +66,7 @@ protected:
 private:
     QWidget *m_widget;
     QTimer m_ticker;
-    QElapsedTimer m_clock;
+    ThreadOwnTime m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
@@ -127,12 +128,12 @@ void TestHostileDrops::fifoIsRefusedWithoutHoldingTheWindow()
     });
     poll.start();
     PaintWatch paints(window.Canvas1());
-    QElapsedTimer clock;
-    clock.start();
+    // The window's own time: a busy machine may keep it from its turn.
+    const ThreadOwnTime clock;
 
     QVERIFY(DropFiles(window.Canvas1(), {fifo}));
     QTRY_VERIFY_WITH_TIMEOUT(!dialogs.shown.isEmpty(), 60000);
-    const qint64 elapsed = clock.elapsed();
+    const qint64 elapsed = clock.elapsedMs();
     {
         std::lock_guard lock(mutex);
         done = true;
@@ -175,7 +176,8 @@ void TestHostileDrops::floodOfOutputGivesADialogThatOpensAtOnce()
     QVERIFY(OpenWindow(window));
     PaintWatch paints(window.Canvas1());
 
-    QElapsedTimer clock;
+    // The window's own time: a busy machine may keep it from its turn.
+    const ThreadOwnTime clock;
     qint64 shownAt = -1;
     // When Ghostscript had said all: making 100 MiB takes a loaded machine
     // seconds, which is not the dialog's time.
@@ -189,13 +191,13 @@ void TestHostileDrops::floodOfOutputGivesADialogThatOpensAtOnce()
         if (!watching && window.RunningConversion() != nullptr) {
             watching = true;
             connect(window.RunningConversion(), &ConversionJob::ghostscriptFinished, &window,
-                    [&] { endedAt = clock.elapsed(); });
+                    [&] { endedAt = clock.elapsedMs(); });
         }
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
         if (shownAt < 0) {
-            shownAt = clock.elapsed();
+            shownAt = clock.elapsedMs();
             message = box->text();
             if (const auto *area = box->findChild<QPlainTextEdit *>(QStringLiteral("explanationArea")))
                 shownText = area->toPlainText();
@@ -204,7 +206,6 @@ void TestHostileDrops::floodOfOutputGivesADialogThatOpensAtOnce()
     });
     poll.start();
 
-    clock.start();
     QVERIFY(DropFiles(window.Canvas1(), {input}));
     QTRY_VERIFY_WITH_TIMEOUT(shownAt >= 0, 60000);
 

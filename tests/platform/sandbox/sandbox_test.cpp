@@ -1,4 +1,5 @@
 #include "platform/process/ChildProcess.h"
+#include "platform/sandbox/GhostscriptEnvironment.h"
 #include "platform/sandbox/GhostscriptSandbox.h"
 #include "platform/text/PostScriptString.h"
 #include "platform/sandbox/SandboxExecProfile.h"
@@ -56,8 +57,8 @@ ChildRun runChild(const QString &program, const QStringList &arguments, const QS
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), workspace);
+    // What the program hands Ghostscript, not the test's own surroundings.
+    QProcessEnvironment environment = GhostscriptEnvironment(workspace);
     process.setProcessEnvironment(environment);
     if (confine)
         process.setChildProcessModifier(confine);
