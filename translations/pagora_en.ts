@@ -492,6 +492,34 @@
         <translation>It is not a regular file but something like a pipe or a device; it is not opened.</translation>
     </message>
     <message>
+        <source>Der Ordner gehört einem anderen Benutzer; in einem Ordner, in dem jeder Einträge anlegen darf, wird er nicht benutzt.</source>
+        <translation>The folder belongs to another user; in a folder where everyone may make entries, it is not used.</translation>
+    </message>
+    <message>
+        <source>Der Name ist zu lang für die PDF-Datei oder das Protokoll daneben.</source>
+        <translation>The name is too long for its PDF or for the log beside it.</translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht aus In genommen werden: %1</source>
+        <translation>The file cannot be taken out of In: %1</translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei kann nicht nach Out gelegt werden: %1</source>
+        <translation>The PDF cannot be put into Out: %1</translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei mit Ghostscripts Ersatzfonts liegt daneben: %1</source>
+        <translation>The PDF with Ghostscript&apos;s substitute fonts lies beside it: %1</translation>
+    </message>
+    <message>
+        <source>%1: nicht erreichbar, Pagora wartet darauf</source>
+        <translation>%1: not reachable, waiting for it</translation>
+    </message>
+    <message>
+        <source>%1: wird wieder überwacht</source>
+        <translation>%1: watched again</translation>
+    </message>
+    <message>
         <source>Fehlende Fonts: %1</source>
         <translation>Missing fonts: %1</translation>
     </message>

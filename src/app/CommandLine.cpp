@@ -23,6 +23,8 @@ struct Options {
     QCommandLineOption pdf{QStringLiteral("pdf"), kPdfOption, kPdfValue};
     QCommandLineOption watch{QStringLiteral("watch"), kWatchOption, kWatchValue};
     QCommandLineOption jobs{QStringLiteral("jobs"), kJobsOption, kJobsValue};
+    QCommandLineOption settle{QStringLiteral("settle"), kSettleOption, kSecondsValue};
+    QCommandLineOption poll{QStringLiteral("poll"), kPollOption, kSecondsValue};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, kHelpOption};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, kVersionOption};
     QList<QCommandLineOption> window = windowOptions();
@@ -103,8 +105,8 @@ void setUp(QCommandLineParser &parser, const Options &options)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(kDescription);
     parser.addOptions({options.convert, options.substituteFonts, options.outputDir, options.pdf,
-                       options.quiet, options.watch, options.jobs, options.help,
-                       options.version});
+                       options.quiet, options.watch, options.jobs, options.settle,
+                       options.poll, options.help, options.version});
     parser.addOptions(options.window);
     parser.addPositionalArgument(QStringLiteral("files"), kFilesArgument, kFilesSyntax);
 }
@@ -119,6 +121,18 @@ CommandLine::Action watchAction(const QCommandLineParser &parser, const Options 
         command.jobs = parser.value(options.jobs).toInt(&number);
         if (!number || command.jobs < 1 || command.jobs > 64)
             command.error = kBadJobs.arg(parser.value(options.jobs));
+    }
+    for (const auto &[option, into] :
+         {std::pair{&options.settle, &command.settleMs}, {&options.poll, &command.pollMs}}) {
+        if (!parser.isSet(*option) || !command.error.isEmpty())
+            continue;
+        bool number = false;
+        const double seconds = parser.value(*option).toDouble(&number);
+        if (!number || !(seconds >= 0.1 && seconds <= 3600))
+            command.error = kBadSeconds.arg(QStringLiteral("--") + option->names().constFirst(),
+                                            parser.value(*option));
+        else
+            *into = int(seconds * 1000);
     }
     if (parser.isSet(options.convert))
         command.error = kWatchWithConvert;
@@ -142,8 +156,11 @@ CommandLine::Action actionOf(const QCommandLineParser &parser, const Options &op
         return Action::UsageError;
     if (parser.isSet(options.watch))
         return watchAction(parser, options, command);
-    if (parser.isSet(options.jobs)) {
-        command.error = kJobsNeedWatch;
+    if (parser.isSet(options.jobs) || parser.isSet(options.settle) || parser.isSet(options.poll)) {
+        command.error = parser.isSet(options.jobs) && !parser.isSet(options.settle) &&
+                                !parser.isSet(options.poll)
+                            ? kJobsNeedWatch
+                            : kWatchOptionsNeedWatch;
         return Action::UsageError;
     }
     if (!convert && !command.substituteFonts && !command.quiet &&

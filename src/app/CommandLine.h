@@ -16,6 +16,8 @@ struct CommandLine {
     QStringList files;    // as named, in order
     QStringList watchFolders; // --watch, in order
     int jobs = 0;             // --jobs; 0: one per core
+    int settleMs = 1000;      // --settle, in milliseconds
+    int pollMs = 0;           // --poll, in milliseconds; 0: only on a share
     QString outputFolder; // --output-dir; empty: beside each input
     bool substituteFonts = false;
     // --pdf; the window's own choice does not apply to --convert.

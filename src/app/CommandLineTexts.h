@@ -49,6 +49,12 @@ inline const QString kWatchValue = QStringLiteral("W");
 inline const QString kJobsOption =
     QStringLiteral("With --watch, convert at most <n> files at a time (default: one per core).");
 inline const QString kJobsValue = QStringLiteral("n");
+inline const QString kSettleOption = QStringLiteral(
+    "With --watch, a file is taken once it has not been written for <seconds> (default: 1).");
+inline const QString kPollOption = QStringLiteral(
+    "With --watch, also read W/In again every <seconds> (default: every 5 seconds on a network "
+    "share, where this machine is not told what other machines write; never on a local disk).");
+inline const QString kSecondsValue = QStringLiteral("seconds");
 inline const QString kQuietOption = QStringLiteral("Print only the lines of files that failed.");
 inline const QString kHelpOption = QStringLiteral("Print this help and exit.");
 inline const QString kVersionOption = QStringLiteral("Print Pagora's version and exit.");
@@ -72,6 +78,11 @@ inline const QString kWatchWithConvert = QStringLiteral("--watch and --convert g
 inline const QString kWatchTakesNoFiles =
     QStringLiteral("--watch takes no files: put them into W/In");
 inline const QString kJobsNeedWatch = QStringLiteral("--jobs goes with --watch");
+inline const QString kWatchOptionsNeedWatch =
+    QStringLiteral("--jobs, --settle and --poll go with --watch");
+// %1: the option, %2: what was given.
+inline const QString kBadSeconds =
+    QStringLiteral("%1 %2: not a number of seconds from 0.1 to 3600");
 inline const QString kBadJobs = QStringLiteral("--jobs %1: not a number from 1 to 64");
 inline const QString kWatchOutputDir =
     QStringLiteral("--output-dir and --quiet go with --convert; --watch writes to W/Out");

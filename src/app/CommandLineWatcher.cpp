@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandLineTexts.h"
+#include "convert/watch/WatchTexts.h"
 #include "convert/watch/WatchedFolder.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/process/TerminationSignals.h"
@@ -43,12 +44,19 @@ int RunWatchFolders(const CommandLine &command, const QString &ghostscriptPath)
     options.missingFonts = command.substituteFonts ? MissingFontPolicy::Substitute
                                                    : MissingFontPolicy::Report;
     options.parallelJobs = command.jobs;
+    options.settleMs = command.settleMs;
+    options.pollMs = command.pollMs;
     const bool several = command.watchFolders.size() > 1;
     std::vector<std::unique_ptr<WatchedFolder>> folders;
     for (const QString &name : command.watchFolders) {
         auto folder = std::make_unique<WatchedFolder>(ghostscriptPath, name, options);
         QObject::connect(folder.get(), &WatchedFolder::fileDone, [name, several](const WatchedFile &file) {
             printLine(stdout, lineFor(file, QDir::cleanPath(name), several));
+        });
+        QObject::connect(folder.get(), &WatchedFolder::reachabilityChanged, [name](bool reachable) {
+            const QString folderName = OnOneLine(QDir::cleanPath(name));
+            printLine(stdout, reachable ? QString(WatchTexts::kWatchedAgain).arg(folderName)
+                                        : QString(WatchTexts::kNotReachable).arg(folderName));
         });
         QString error;
         if (!folder->start(&error))

@@ -99,6 +99,7 @@ bool FolderWatching::startWatching(const WatchedFolderEntry &entry, QString *rea
     }
     connect(folder, &WatchedFolder::fileDone, this,
             [this, name = entry.folder](const WatchedFile &file) { onFileDone(name, file); });
+    connect(folder, &WatchedFolder::reachabilityChanged, this, &FolderWatching::changed);
     m_watched.append({entry, folder});
     return true;
 }
@@ -182,6 +183,16 @@ QList<WatchedFolderEntry> FolderWatching::folders() const
     for (const Watched &watched : m_watched)
         entries.append(watched.entry);
     return entries;
+}
+
+QStringList FolderWatching::unreachable() const
+{
+    QStringList folders;
+    for (const Watched &watched : m_watched) {
+        if (watched.folder && !watched.folder->isReachable())
+            folders.append(watched.entry.folder);
+    }
+    return folders;
 }
 
 void FolderWatching::onFileDone(const QString &folder, const WatchedFile &file)

@@ -66,6 +66,9 @@ public:
 
     // The folders watched now, in the order they were chosen.
     QList<WatchedFolderEntry> folders() const;
+    // Those of them that are gone now (removed, moved, unmounted), looked for
+    // again every few seconds.
+    QStringList unreachable() const;
     const QList<WatchResult> &results() const { return m_results; }
     int converted() const { return m_converted; }
     int failed() const { return m_failed; }

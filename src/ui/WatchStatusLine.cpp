@@ -1,5 +1,6 @@
 #include "ui/WatchStatusLine.h"
 
+#include "convert/watch/WatchTexts.h"
 #include "ui/FolderWatching.h"
 #include "ui/WatchingTexts.h"
 
@@ -45,13 +46,19 @@ void WatchStatusLine::update()
     if (m_watching.converted() + m_watching.failed() > 0)
         counts =
             WatchingTexts::kWatchingCounts.arg(m_watching.converted()).arg(m_watching.failed());
+    // A folder that is gone says so before the counts:
+    // "– PDF-Eingang: nicht erreichbar, Pagora wartet darauf".
+    QString gone;
+    for (const QString &folder : m_watching.unreachable())
+        gone += QStringLiteral(" \u2013 ") + WatchTexts::kNotReachable.arg(QFileInfo(folder).fileName());
     const QFontMetrics metrics(font());
-    const QString tail = counts.isEmpty() ? QString() : QStringLiteral(" \u2013 ") + counts;
+    const QString tail =
+        gone + (counts.isEmpty() ? QString() : QStringLiteral(" \u2013 ") + counts);
     const int room =
         kRoom - metrics.horizontalAdvance(WatchingTexts::kWatchingLine.arg(QString()) + tail);
     const QString shown =
         metrics.elidedText(names.join(QStringLiteral(", ")), Qt::ElideMiddle, qMax(room, 40));
-    QString html = WatchingTexts::kWatchingLine.arg(shown.toHtmlEscaped());
+    QString html = WatchingTexts::kWatchingLine.arg(shown.toHtmlEscaped()) + gone.toHtmlEscaped();
     if (!counts.isEmpty())
         html += QStringLiteral(" \u2013 <a href=\"%1\">%2</a>")
                     .arg(kResultsLink, counts.toHtmlEscaped());

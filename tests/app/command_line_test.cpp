@@ -432,6 +432,12 @@ TEST_F(CommandLineRun, UsageErrorsEndWithTwoAndConvertNothing)
         {{"--watch", "W", "--convert"}, "Pagora: --watch and --convert go apart\n"},
         {{"--watch", "W", "--jobs", "0"}, "Pagora: --jobs 0: not a number from 1 to 64\n"},
         {{"--convert", "--jobs", "2", "hello.ps"}, "Pagora: --jobs goes with --watch\n"},
+        {{"--watch", "W", "--settle", "0"},
+         "Pagora: --settle 0: not a number of seconds from 0.1 to 3600\n"},
+        {{"--watch", "W", "--poll", "soon"},
+         "Pagora: --poll soon: not a number of seconds from 0.1 to 3600\n"},
+        {{"--convert", "--poll", "5", "hello.ps"},
+         "Pagora: --jobs, --settle and --poll go with --watch\n"},
     };
     for (const auto &usage : cases) {
         const Outcome run = pagora(usage.arguments);

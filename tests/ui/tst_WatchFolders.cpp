@@ -101,6 +101,7 @@ private slots:
     void folderThatCannotBeWatchedIsToldAndNotKept();
     void fileGivenWhileAFolderIsToldWaitsForTheAnswer();
     void nothingIsWatchedWithoutGhostscript();
+    void folderThatGoesIsToldOnTheLineUntilItIsBack();
 
 private:
     Window1Services services(ScriptedPresenter &dialogs)
@@ -156,6 +157,8 @@ void TestWatchFolders::watchFolder(Window1 &window, const QString &folder)
 
 void TestWatchFolders::keepFromAnEarlierRun(const QString &folder)
 {
+    // A folder is made, its parents are not.
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
     ScriptedPresenter dialogs;
     Window1 window(services(dialogs));
     QVERIFY(OpenWindow(window));
@@ -178,7 +181,7 @@ void TestWatchFolders::chosenFolderConvertsWhatArrivesAndTellsItWithoutADialog()
     const QSize unwatched = window.size();
 
     watchFolder(window, watched());
-    QCOMPARE(entries(watched()), (QStringList{"Errors", "In", "Out"}));
+    QCOMPARE(entries(watched()), (QStringList{".pagora", "Errors", "In", "Out"}));
     QVERIFY(lineShows(window));
     QCOMPARE(watchLine(window)->text(), QStringLiteral("Überwacht: PDF-Eingang"));
     // The line is a line of its own: the drop zone and the controls stay as they were.
@@ -416,6 +419,28 @@ void TestWatchFolders::nothingIsWatchedWithoutGhostscript()
     QVERIFY(!window.FileWatchFolder()->isEnabled());
     QVERIFY(!window.statusBar()->isVisible());
     QCOMPARE(FolderWatching::saved(), (QList<WatchedFolderEntry>{{watched(), PdfKind::Standard}}));
+}
+
+// A watched folder removed (a share unmounted) is said on the window's line,
+// without a dialog, until it is there again; then what arrives is converted.
+void TestWatchFolders::folderThatGoesIsToldOnTheLineUntilItIsBack()
+{
+    ScriptedPresenter dialogs;
+    Window1 window(services(dialogs));
+    QVERIFY(OpenWindow(window));
+    watchFolder(window, watched());
+    QVERIFY(QDir(watched()).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(watchLine(window)->text().contains(
+                                 QStringLiteral("PDF-Eingang: nicht erreichbar, Pagora wartet darauf")),
+                             20000);
+    QVERIFY(!QFileInfo::exists(watched()));
+    QVERIFY(QDir().mkpath(watched(QStringLiteral("In"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!watchLine(window)->text().contains(QStringLiteral("erreichbar")),
+                             20000);
+    QVERIFY(QFile::copy(TestFiles::fixture(QStringLiteral("hello.ps")),
+                        watched(QStringLiteral("In/hello.ps"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(watched(QStringLiteral("Out/hello.pdf"))), 30000);
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestWatchFolders)

@@ -118,7 +118,8 @@ void ConversionJob::prepare()
     }
     if (!openOutputFolder())
         return;
-    const OpenedInput input = OpenInput(m_inputPath, *m_workspace, m_inputLinksRefused);
+    const OpenedInput input = OpenInput(m_inputPath, *m_workspace, m_inputLinksRefused,
+                                        m_inputFolder ? m_inputFolder->get() : -1);
     if (!input.file) {
         fail(input.error);
         return;
@@ -219,6 +220,7 @@ void ConversionJob::onGhostscriptFinished(const ProcessResult &result, bool work
     // also what the system said when Ghostscript could not be started; a
     // failure of our own before the run has no output to head.
     m_ranGhostscript = true;
+    m_ghostscriptSignal = result.crashed ? result.exitCode : 0;
     RunFacts run;
     run.result = result;
     run.workspaceTooLarge = workspaceTooLarge;

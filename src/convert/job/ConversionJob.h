@@ -85,6 +85,13 @@ public:
     // The input is an entry of a folder others may write: a link there is
     // refused rather than followed.
     void setInputLinksRefused(bool refused) { m_inputLinksRefused = refused; }
+    // The input is the entry of this open folder named as the input path's
+    // last part: it is reached through the descriptor, never by its path,
+    // and a link there is refused.
+    void setInputFolder(std::shared_ptr<const FileDescriptor> folder)
+    {
+        m_inputFolder = std::move(folder);
+    }
     // The kind of PDF to make; Standard unless set.
     void setPdfKind(PdfKind kind) { m_kind = kind; }
     PdfKind pdfKind() const { return m_kind; }
@@ -110,6 +117,9 @@ public:
     bool pdfPlaced() const { return m_pdfPlaced; }
     // The installed fonts handed to Ghostscript by the last run.
     QByteArrayList installedFonts() const;
+    // The signal that ended Ghostscript's last run, when a signal did (from
+    // outside, or a crash of its own); 0 otherwise.
+    int ghostscriptSignal() const { return m_ghostscriptSignal; }
 
 signals:
     void ghostscriptStarted();
@@ -149,6 +159,7 @@ private:
     MissingFonts m_policy = MissingFonts::Ask;
     PdfKind m_kind = PdfKind::Standard;
     bool m_inputLinksRefused = false;
+    std::shared_ptr<const FileDescriptor> m_inputFolder;
 
     // The stages, in their order.
     InputPreparation *m_preparation;
@@ -185,4 +196,5 @@ private:
     QString m_failureText;
     bool m_pdfPlaced = false;
     bool m_ranGhostscript = false;
+    int m_ghostscriptSignal = 0;
 };

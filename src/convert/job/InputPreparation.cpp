@@ -8,6 +8,8 @@
 #include "convert/job/ConversionTexts.h"
 #include "convert/pdf/PdfArchive.h"
 #include "platform/files/FileDescriptor.h"
+#include "platform/files/FileNameEncoding.h"
+#include "platform/files/FolderItem.h"
 #include "platform/files/JobWorkspace.h"
 #include "platform/text/ProgramFailure.h"
 #include "platform/text/SystemErrorText.h"
@@ -78,14 +80,17 @@ PreparedInput readInput(const FileDescriptor &input, const JobWorkspace &workspa
 
 } // namespace
 
-OpenedInput OpenInput(const QString &inputPath, const JobWorkspace &workspace, bool linksRefused)
+OpenedInput OpenInput(const QString &inputPath, const JobWorkspace &workspace, bool linksRefused,
+                      int folder)
 {
     // Opened once and checked as opened: a name another user swaps for a
     // link to a folder, a FIFO or a device meanwhile changes nothing.
     OpenFailure failure;
     OpenedInput opened;
-    opened.file =
-        std::make_shared<FileDescriptor>(OpenRegularFile(inputPath, &failure, linksRefused));
+    opened.file = std::make_shared<FileDescriptor>(
+        folder >= 0
+            ? OpenRegularFileIn(folder, EncodeFileName(FolderItem(inputPath).name()), &failure)
+            : OpenRegularFile(inputPath, &failure, linksRefused));
     if (!opened.file->isValid()) {
         const QString reason = failure.kind == OpenFailure::Kind::Folder ? kInputIsFolder
                                : failure.kind == OpenFailure::Kind::NotRegularFile

@@ -22,9 +22,11 @@ struct OpenedInput {
 
 // Opens inputPath as a regular file and links it into the workspace as
 // /dev/fd/N, under the user's name where that name is plain. With
-// linksRefused, a link at inputPath is not followed.
+// linksRefused, a link at inputPath is not followed. With a folder (a
+// descriptor), the input is the entry of that folder named as inputPath's
+// last part, reached through the descriptor, never through a link.
 OpenedInput OpenInput(const QString &inputPath, const JobWorkspace &workspace,
-                      bool linksRefused = false);
+                      bool linksRefused = false, int folder = -1);
 
 // What Ghostscript is to convert after the input has been read.
 struct PreparedInput {

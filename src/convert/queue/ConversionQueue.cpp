@@ -2,6 +2,7 @@
 
 #include "convert/job/ConversionTexts.h"
 #include "convert/queue/ConversionInputs.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileNameEncoding.h"
 #include "platform/files/FolderItem.h"
 #include "platform/files/OutputFolder.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace ConversionTexts;
@@ -21,7 +23,8 @@ ConversionQueue::ConversionQueue(QString ghostscriptPath, ConversionOptions opti
     : QObject(parent), m_ghostscriptPath(std::move(ghostscriptPath)),
       m_options(std::move(options)),
       m_parallel(m_options.parallelJobs > 0 ? m_options.parallelJobs
-                                            : std::max(1, QThread::idealThreadCount()))
+                                            : std::max(1, QThread::idealThreadCount())),
+      m_outputFolder(m_options.openedOutputFolder)
 {
 }
 
@@ -62,7 +65,11 @@ void ConversionQueue::resolve(QueuedFile &file, const QString &outputName)
     file.output = output.value_or(QString());
     struct stat info {
     };
-    const bool exists = ::stat(EncodeFileName(absolute).constData(), &info) == 0;
+    const bool exists =
+        m_options.inputFolder
+            ? ::fstatat(m_options.inputFolder->get(), EncodeFileName(FolderItem(absolute).name()).constData(),
+                        &info, AT_SYMLINK_NOFOLLOW) == 0
+            : ::stat(EncodeFileName(absolute).constData(), &info) == 0;
     file.size = exists ? qint64(info.st_size) : 0;
     QString identity;
     if (!output) {
@@ -75,8 +82,10 @@ void ConversionQueue::resolve(QueuedFile &file, const QString &outputName)
         file.refusal = QueuedFile::Refusal::NoGhostscript;
         file.failureText = kNoGhostscriptMessage;
     } else {
-        // Two files that would write one PDF: the later one is refused rather
-        // than overwrite what the earlier one made.
+        // Two files that would write one PDF at once: the later one is
+        // refused rather than overwrite what the earlier one makes. Once the
+        // earlier one has ended, its identity is let go (see release()): a
+        // file filed again after a failure is converted.
         identity = OutputIdentity(*output);
         file.sameOutputAs = int(m_identities.indexOf(identity));
         if (file.sameOutputAs >= 0) {
@@ -141,8 +150,14 @@ void ConversionQueue::end(int index, ConversionJob::Outcome outcome)
     file.started = true;
     file.finished = true;
     file.outcome = outcome;
-    m_outputs[index].reset();
+    release(index);
     emit fileFinished(index);
+}
+
+void ConversionQueue::release(int index)
+{
+    m_outputs[index].reset();
+    m_identities[index].clear();
 }
 
 int ConversionQueue::finishedCount() const
@@ -183,6 +198,7 @@ void ConversionQueue::fill()
         job->setFontsToSubstitute(file.fontsToSubstitute);
         job->setOutputFolder(m_outputs.at(index));
         job->setInputLinksRefused(m_options.inputLinksRefused);
+        job->setInputFolder(m_options.inputFolder);
         connect(job, &ConversionJob::finished, this,
                 [this, index, job](ConversionJob::Outcome outcome) {
                     onJobFinished(index, job, outcome);
@@ -228,8 +244,9 @@ void ConversionQueue::onJobFinished(int index, ConversionJob *job, ConversionJob
     file.missingFonts = job->missingFonts();
     file.substitutedFonts = job->substitutedFonts();
     file.pdfPlaced = job->pdfPlaced();
+    file.stopSignal = job->ghostscriptSignal();
     m_jobs[index] = nullptr;
-    m_outputs[index].reset();
+    release(index);
     emit fileFinished(index);
     fill();
 }

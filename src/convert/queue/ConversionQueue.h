@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class FileDescriptor;
 class OutputFolder;
 
 // The options of one run of the queue, the same for every file in it.
@@ -29,6 +30,12 @@ struct ConversionOptions {
     // Inputs are entries of a folder others may write: one that is a link
     // is refused rather than followed.
     bool inputLinksRefused = false;
+    // The inputs are entries of this open folder, each reached through it
+    // when its job starts, never by its path; null: each by its path.
+    std::shared_ptr<const FileDescriptor> inputFolder;
+    // The run's output folder, opened already: outputFolder then only names
+    // it, and no PDF goes anywhere else.
+    std::shared_ptr<const OutputFolder> openedOutputFolder;
 };
 
 // One file in the queue: how it was resolved when it joined, and what became
@@ -51,13 +58,14 @@ struct QueuedFile {
     QByteArrayList missingFonts;     // when it ended with missing fonts
     QByteArrayList substitutedFonts; // Ghostscript's own substitutes after a retry
     bool pdfPlaced = false;          // its PDF is in place (also with missing fonts)
+    int stopSignal = 0;              // the signal that ended Ghostscript, if one did
 };
 
 // The one place that runs conversions of many files, for every way in: the
 // window's batch and the command line present what it reports. Each file
 // joins with add(), also while the queue runs, and is resolved once: its
-// output, whether it is PostScript and exists, and whether an earlier file
-// already writes the same PDF. Up to k jobs run at a time, the largest file
+// output, whether it is PostScript and exists, and whether a file that waits
+// or runs already writes the same PDF (one that has ended is no reason). Up to k jobs run at a time, the largest file
 // first; each job has its workspace and its Ghostscript and shows no dialog.
 // A PDF goes into its folder as the queue opened it when the first file for
 // that folder joined, never through the folder's path looked up again: the
@@ -109,6 +117,8 @@ private:
     int nextToStart() const;
     // Ends a file that gets no job: refused, or dropped by a cancel.
     void end(int index, ConversionJob::Outcome outcome);
+    // What an ended file held: its output folder and its PDF's identity.
+    void release(int index);
     void onJobFinished(int index, ConversionJob *job, ConversionJob::Outcome outcome);
 
     QString m_ghostscriptPath;

@@ -14,16 +14,16 @@ void FileDescriptor::reset()
     m_descriptor = -1;
 }
 
-FileDescriptor OpenRegularFile(const QString &path, OpenFailure *failure, bool linksRefused)
+namespace {
+
+// Checks what open() gave: a regular file, made blocking again.
+FileDescriptor checkedRegularFile(FileDescriptor file, OpenFailure *failure)
 {
     const auto failWith = [failure](OpenFailure::Kind kind, int error = 0) {
         if (failure != nullptr)
             *failure = {kind, error};
         return FileDescriptor();
     };
-    FileDescriptor file(::open(EncodeFileName(path).constData(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                                   (linksRefused ? O_NOFOLLOW : 0)));
     if (!file.isValid())
         return failWith(OpenFailure::Kind::CannotOpen, errno);
     struct stat st {};
@@ -41,6 +41,28 @@ FileDescriptor OpenRegularFile(const QString &path, OpenFailure *failure, bool l
     if (failure != nullptr)
         *failure = {};
     return file;
+}
+
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+} // namespace
+
+FileDescriptor OpenRegularFile(const QString &path, OpenFailure *failure, bool linksRefused)
+{
+    return checkedRegularFile(
+        FileDescriptor(::open(EncodeFileName(path).constData(),
+                              kOpenFlags | (linksRefused ? O_NOFOLLOW : 0))),
+        failure);
+}
+
+FileDescriptor OpenRegularFileIn(int folder, const QByteArray &name, OpenFailure *failure)
+{
+    if (name.isEmpty() || name.contains('/') || name == "." || name == "..") {
+        errno = EINVAL;
+        return checkedRegularFile(FileDescriptor(), failure);
+    }
+    return checkedRegularFile(
+        FileDescriptor(::openat(folder, name.constData(), kOpenFlags | O_NOFOLLOW)), failure);
 }
 
 qint64 FileSize(int descriptor)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
@@ -52,6 +53,10 @@ struct OpenFailure {
 // With linksRefused, a link at path is not followed (it fails with ELOOP).
 FileDescriptor OpenRegularFile(const QString &path, OpenFailure *failure,
                                bool linksRefused = false);
+
+// As OpenRegularFile, for the entry name of the open folder (a plain name,
+// else EINVAL); a link there is never followed (ELOOP).
+FileDescriptor OpenRegularFileIn(int folder, const QByteArray &name, OpenFailure *failure);
 
 // The size of the open file, or -1.
 qint64 FileSize(int descriptor);

@@ -242,6 +242,21 @@ bool OutputFolder::open(const QString &folderPath, QString *error)
     return m_openError.isEmpty();
 }
 
+bool OutputFolder::openAt(int folder, QString *error)
+{
+#ifdef Q_OS_UNIX
+    m_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (m_folder < 0)
+        m_openError = systemError();
+#else
+    Q_UNUSED(folder);
+    m_openError = QStringLiteral("not supported");
+#endif
+    if (error != nullptr)
+        *error = m_openError;
+    return m_openError.isEmpty();
+}
+
 OutputFolder::~OutputFolder()
 {
 #ifdef Q_OS_UNIX

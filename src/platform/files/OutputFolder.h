@@ -22,6 +22,9 @@ public:
     // Opens the folder at folderPath; false, with the reason, when it cannot.
     // The reason is kept: every file meant for the folder fails with it.
     bool open(const QString &folderPath, QString *error = nullptr);
+    // Takes the folder already open as folder (a descriptor of the caller's,
+    // which stays the caller's): the folder is not looked up by name at all.
+    bool openAt(int folder, QString *error = nullptr);
 
     // False, with the reason, when no file can be created in the folder (or
     // it could not be opened).

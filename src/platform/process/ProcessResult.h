@@ -9,7 +9,7 @@ struct ProcessResult {
     bool crashed = false;  // ended by a signal
     bool timedOut = false; // stopped because the time-out passed
     bool cancelled = false;
-    int exitCode = -1;     // only meaningful for a normal exit
+    int exitCode = -1;     // for a normal exit; when crashed, the signal's number
     QByteArray output;     // standard output and standard error, merged
     // Beyond the output limit only the beginning and the end are kept: this
     // many bytes in between were dropped at byte offset omittedAt of output.

@@ -1,6 +1,7 @@
 #include "platform/watch/FolderWatcher.h"
 
 #include "platform/files/FileNameEncoding.h"
+#include "platform/files/FolderTree.h"
 #include "platform/text/SystemErrorText.h"
 
 #include <QDir>
@@ -18,6 +19,10 @@
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
+#include <sys/vfs.h>
+#else
+#include <sys/mount.h>
+#include <sys/param.h>
 #endif
 
 namespace {
@@ -28,12 +33,14 @@ QString systemError(int error)
 }
 
 #ifdef Q_OS_LINUX
-// Whether a writer still holds the regular file path open: a read lease is
-// granted only when nobody has it open for writing. Nothing when the system
-// cannot tell (a file of another user, or a file system without leases).
-std::optional<bool> openForWritingByLease(const QByteArray &path)
+// Whether a writer still holds the regular file name of folder open: a read
+// lease is granted only when nobody has it open for writing. Nothing when
+// the system cannot tell (a file of another user, or a file system without
+// leases).
+std::optional<bool> openForWritingByLease(int folder, const QByteArray &name)
 {
-    const int file = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int file =
+        ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (file < 0)
         return std::nullopt;
     struct stat st {};
@@ -51,10 +58,59 @@ std::optional<bool> openForWritingByLease(const QByteArray &path)
 }
 #endif
 
+// A file's size and times as one value: what changes while it is written.
+QByteArray lookOf(const struct stat &st)
+{
+#ifdef Q_OS_MACOS
+    const timespec &modified = st.st_mtimespec;
+    const timespec &changed = st.st_ctimespec;
+#else
+    const timespec &modified = st.st_mtim;
+    const timespec &changed = st.st_ctim;
+#endif
+    return QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_ino)) +
+           ' ' + QByteArray::number(qint64(modified.tv_sec)) + '.' +
+           QByteArray::number(qint64(modified.tv_nsec)) + ' ' +
+           QByteArray::number(qint64(changed.tv_sec)) + '.' +
+           QByteArray::number(qint64(changed.tv_nsec));
+}
+
+// A folder on a share that other machines write: the system's notifications
+// tell only what this machine did there.
+bool isShare(int folder)
+{
+#ifdef Q_OS_LINUX
+    struct statfs fs {};
+    if (::fstatfs(folder, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs, bindfs, network file systems in user space)
+    case 0x01021997UL: // 9p
+    case 0x00C36400UL: // Ceph
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+    case 0x564CUL:     // NCP
+    case 0x0BD00BD0UL: // Lustre
+    case 0x47504653UL: // GPFS
+        return true;
+    default:
+        return false;
+    }
+#else
+    struct statfs fs {};
+    return ::fstatfs(folder, &fs) == 0 && (fs.f_flags & MNT_LOCAL) == 0;
+#endif
+}
+
 } // namespace
 
 FolderWatcher::FolderWatcher(QObject *parent) : QObject(parent)
 {
+    connect(&m_poll, &QTimer::timeout, this, &FolderWatcher::scanFolder);
     m_timer.setSingleShot(true);
     // A coarse timer may fire up to a twentieth of the settle time late (or
     // early, and then once more): that would be added to every file's wait.
@@ -68,19 +124,44 @@ FolderWatcher::~FolderWatcher()
     if (m_inotify >= 0)
         ::close(m_inotify);
 #endif
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
 }
 
 bool FolderWatcher::watch(const QString &folder, QString *error)
 {
-    m_folder = QDir(folder).absolutePath();
+    const int opened =
+        ::open(EncodeFileName(AbsoluteFileName(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    const bool watching = watch(opened, AbsoluteFileName(folder), error);
+    ::close(opened);
+    return watching;
+}
+
+bool FolderWatcher::watch(int folderDescriptor, const QString &path, QString *error)
+{
+    m_folder = path;
+    m_descriptor = ::fcntl(folderDescriptor, F_DUPFD_CLOEXEC, 0);
+    if (m_descriptor < 0) {
+        *error = systemError(errno);
+        return false;
+    }
 #ifdef Q_OS_LINUX
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     // What starts or ends a write, and what brings an entry in or takes it
     // away; a write in progress only moves the settle time on.
     const uint32_t events = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_TO |
-                            IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR | IN_DONT_FOLLOW;
-    if (m_inotify < 0 ||
-        ::inotify_add_watch(m_inotify, EncodeFileName(m_folder).constData(), events) < 0) {
+                            IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
+                            IN_ONLYDIR;
+    // The folder that was opened, through its descriptor: whatever its path
+    // leads to by now is not what is watched.
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(m_descriptor);
+    if (m_inotify >= 0)
+        m_folderWatch = ::inotify_add_watch(m_inotify, opened.constData(), events);
+    if (m_inotify < 0 || m_folderWatch < 0) {
         *error = systemError(errno);
         return false;
     }
@@ -102,7 +183,26 @@ bool FolderWatcher::watch(const QString &folder, QString *error)
 #endif
     // What arrived while nobody watched.
     scanFolder();
+    const int interval = m_pollMs > 0           ? m_pollMs
+                         : isShare(m_descriptor) ? kDefaultShareIntervalMs
+                                                 : 0;
+    if (interval > 0)
+        m_poll.start(interval);
     return true;
+}
+
+void FolderWatcher::alsoWatchGoing(int parentDescriptor)
+{
+#ifdef Q_OS_LINUX
+    if (m_inotify < 0)
+        return;
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(parentDescriptor);
+    m_parentWatch = ::inotify_add_watch(m_inotify, opened.constData(),
+                                        IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF |
+                                            IN_MOVE_SELF | IN_ONLYDIR);
+#else
+    Q_UNUSED(parentDescriptor);
+#endif
 }
 
 void FolderWatcher::release(const QString &name)
@@ -129,10 +229,10 @@ void FolderWatcher::touch(const QString &name, bool created, bool closed)
 
 void FolderWatcher::scanFolder()
 {
-    const QStringList names =
-        QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                 QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    // The names as the folder holds them: one that is no UTF-8 comes back
+    // as the same bytes.
+    for (const QByteArray &bytes : FolderEntries(m_descriptor)) {
+        const QString name = DecodeFileName(bytes);
 #ifndef Q_OS_LINUX
         const QFileInfo info(QDir(m_folder).filePath(name));
         m_seen.insert(name, {info.size(), info.lastModified().toMSecsSinceEpoch()});
@@ -151,13 +251,14 @@ void FolderWatcher::settle()
         const QString name = it.key();
         Pending &entry = it.value();
         struct stat st {};
-        const QByteArray path = EncodeFileName(QDir(m_folder).filePath(name));
-        if (!entry.told && ::lstat(path.constData(), &st) != 0) {
+        if (!entry.told &&
+            ::fstatat(m_descriptor, EncodeFileName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+                0) {
             it = m_pending.erase(it); // gone before it settled
             continue;
         }
         if (!entry.told && entry.quietUntil.hasExpired()) {
-            if (S_ISREG(st.st_mode) && stillBeingWritten(name, entry)) {
+            if (S_ISREG(st.st_mode) && stillBeingWritten(name, entry, st)) {
                 entry.quietUntil = QDeadlineTimer(m_settleMs);
             } else {
                 entry.told = true;
@@ -187,22 +288,23 @@ void FolderWatcher::armTimer()
         m_timer.start(int(std::max<qint64>(0, next)));
 }
 
-bool FolderWatcher::stillBeingWritten(const QString &name, const Pending &entry)
+bool FolderWatcher::stillBeingWritten(const QString &name, Pending &entry, const struct stat &st)
 {
-    const QString path = QDir(m_folder).filePath(name);
 #ifdef Q_OS_LINUX
-    if (const std::optional<bool> writing = openForWritingByLease(EncodeFileName(path)))
+    if (const std::optional<bool> writing = openForWritingByLease(m_descriptor, EncodeFileName(name)))
         return *writing;
-    return entry.openForWriting;
+    if (entry.openForWriting)
+        return true;
 #else
-    // Without a way to ask, a file that still grows or changes is being written.
-    Q_UNUSED(entry);
-    const QFileInfo info(path);
-    const QPair<qint64, qint64> now{info.size(), info.lastModified().toMSecsSinceEpoch()};
-    const bool changed = m_seen.value(name) != now;
-    m_seen.insert(name, now);
-    return changed;
+    Q_UNUSED(name);
 #endif
+    // Without a way to ask, a file whose size or times changed since it was
+    // last looked at is being written: it has come to rest once they stay
+    // the same for the settle time.
+    const QByteArray now = lookOf(st);
+    const bool changed = entry.look != now;
+    entry.look = now;
+    return changed;
 }
 
 #ifdef Q_OS_LINUX
@@ -220,7 +322,18 @@ void FolderWatcher::readEvents()
                 scanFolder();
                 continue;
             }
-            if (event->len == 0)
+            // The folder itself (or the one watched for going) removed, moved
+            // away or unmounted; its watch then ends (IN_IGNORED).
+            const bool ownEntryGone =
+                event->wd == m_parentWatch && event->len > 0 &&
+                (event->mask & (IN_DELETE | IN_MOVED_FROM)) &&
+                QByteArray(event->name) == EncodeFileName(QFileInfo(m_folder).fileName());
+            if (ownEntryGone || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT |
+                                                (event->wd == m_folderWatch ? IN_IGNORED : 0)))) {
+                goAway();
+                return;
+            }
+            if (event->len == 0 || event->wd != m_folderWatch)
                 continue;
             const QString name = DecodeFileName(QByteArray(event->name));
             if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
@@ -234,9 +347,29 @@ void FolderWatcher::readEvents()
         }
     }
 }
-#else
+#endif
+
+void FolderWatcher::goAway()
+{
+    if (m_gone)
+        return;
+    m_gone = true;
+    m_poll.stop();
+    m_timer.stop();
+#ifdef Q_OS_LINUX
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+#endif
+    emit folderGone();
+}
+
+#ifndef Q_OS_LINUX
 void FolderWatcher::onFolderChanged()
 {
+    if (!QFileInfo(m_folder).isDir()) {
+        goAway();
+        return;
+    }
     const QStringList names =
         QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                  QDir::NoDotAndDotDot);

@@ -8,10 +8,13 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,11 +166,21 @@ TEST_F(WatchedFolderTest, WhatCannotBeConvertedGoesToErrorsWithItsLog)
                            "link.ps.log", "notes.txt", "notes.txt.log", "pipe.ps",
                            "pipe.ps.log"}));
     const QByteArray broken = TestFiles::readBytes(errors(QStringLiteral("broken.ps.log")));
-    EXPECT_TRUE(broken.startsWith("Error: /undefined in thisoperatordoesnotexist\n\n"))
+    EXPECT_TRUE(broken.startsWith("Error: /undefined in thisoperatordoesnotexist\n"))
         << broken.constData();
+    EXPECT_EQ(broken.split('\n').value(2), "") << "the reason, the time, then the transcript";
     EXPECT_TRUE(broken.contains("GPL Ghostscript")) << "the transcript follows the reason";
-    EXPECT_EQ(TestFiles::readBytes(errors(QStringLiteral("notes.txt.log"))),
-              "Die Datei ist keine PostScript-Datei (.ps oder .eps).\n");
+    // The reason, then when it was set aside (local time with its offset).
+    const QList<QByteArray> notes =
+        TestFiles::readBytes(errors(QStringLiteral("notes.txt.log"))).split('\n');
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_EQ(notes.at(0), "Die Datei ist keine PostScript-Datei (.ps oder .eps).");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                                       "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"))
+                    .match(QString::fromLatin1(notes.at(1)))
+                    .hasMatch())
+        << notes.at(1).constData();
+    EXPECT_EQ(notes.at(2), "");
     EXPECT_TRUE(TestFiles::readBytes(errors(QStringLiteral("link.ps.log")))
                     .startsWith("Es handelt sich um einen symbolischen Link"));
     EXPECT_TRUE(QFileInfo(errors(QStringLiteral("link.ps"))).isSymLink());
@@ -193,6 +206,282 @@ TEST_F(WatchedFolderTest, ASecondFileOfANameIsNumberedAndMissingFontsAreErrors)
     EXPECT_EQ(entries(errors()), (QStringList{"fonts.pdf", "fonts.ps", "fonts.ps.log"}));
     EXPECT_TRUE(TestFiles::readBytes(errors(QStringLiteral("fonts.ps.log")))
                     .startsWith("Fehlende Fonts: LucidaGrande"));
+}
+
+
+// A page whose text says whose document it is.
+QByteArray marked(const QByteArray &marker)
+{
+    return "%!PS\n" + page(marker);
+}
+
+QString pdfText(const QString &pdf)
+{
+    return QString::fromUtf8(
+        TestFiles::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// W shared with a group (2775): another user of the group renames In and
+// Out away and puts links to the owner's private folders in their place,
+// then drops files into the folder that was In. The watcher says that W is
+// not reachable and reads and replaces nothing through the links; once the
+// owner has made In and Out again, it watches anew.
+TEST_F(WatchedFolderTest, AnotherUserOfTheGroupSwapsInAndOutForLinksAndReachesNothing)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "a second user needs root (setpriv)";
+    const QString w = m_dir.filePath(QStringLiteral("W"));
+    const QString secret = m_dir.filePath(QStringLiteral("private"));
+    const QString documents = m_dir.filePath(QStringLiteral("Documents"));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    for (const QString &folder : {secret, documents})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    TestFiles::writeBytes(secret + QStringLiteral("/taxes.ps"), marked("OWNERS TAXES"));
+    TestFiles::writeBytes(documents + QStringLiteral("/report.pdf"), "the owner's report\n");
+    for (const QString &folder : {secret, documents})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret + QStringLiteral("/taxes.ps")).constData(), 0600), 0);
+    // The group's folder, and In, Out and Errors as the owner made them
+    // with the group's umask 002.
+    const auto share = [&w](const char *folder) {
+        const QByteArray path = QFile::encodeName(w) + folder;
+        return QDir().mkpath(QFile::decodeName(path)) && ::chown(path.constData(), 0, 65534) == 0 &&
+               ::chmod(path.constData(), 02775) == 0;
+    };
+    for (const char *folder : {"", "/In", "/Out", "/Errors"})
+        ASSERT_TRUE(share(folder));
+    m_folder = std::make_unique<WatchedFolder>(
+        m_gs, w, WatchOptions{PdfKind::Standard, MissingFontPolicy::Report, 0, 300, 300});
+    QObject::connect(m_folder.get(), &WatchedFolder::fileDone,
+                     [this](const WatchedFile &file) { m_done << file; });
+    QString error;
+    ASSERT_TRUE(m_folder->start(&error)) << error.toStdString();
+
+    ASSERT_TRUE(TestFiles::runAsNobody(
+        QStringLiteral("cd \"$1\" && mv In In.old && ln -s \"$2\" In && mv Out Out.old && "
+                       "ln -s \"$3\" Out && printf '%s' \"$4\" > In.old/taxes.ps && "
+                       "printf '%s' \"$4\" > In.old/report.ps"),
+        {w, secret, documents, QString::fromLatin1(marked("OTHER USERS PAGE"))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_folder->isReachable(); }, 60000));
+    // The owner makes In and Out anew; the other user puts a file there.
+    ASSERT_TRUE(QFile::remove(w + QStringLiteral("/In")) && QFile::remove(w + QStringLiteral("/Out")));
+    ASSERT_TRUE(share("/In") && share("/Out"));
+    ASSERT_TRUE(TestFiles::runAsNobody(QStringLiteral("printf '%s' \"$2\" > \"$1\"/In/report.ps"),
+                                       {w, QString::fromLatin1(marked("OTHER USERS PAGE"))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_folder->isReachable() && !m_done.isEmpty(); }, 60000));
+    waitFor(1);
+
+    ASSERT_EQ(m_done.size(), 1);
+    EXPECT_TRUE(m_done.first().converted) << m_done.first().reason.toStdString();
+    EXPECT_EQ(converted(), QStringList{"Out/report.pdf"});
+    EXPECT_EQ(entries(secret), QStringList{"taxes.ps"});
+    EXPECT_EQ(TestFiles::readBytes(secret + QStringLiteral("/taxes.ps")), marked("OWNERS TAXES"));
+    EXPECT_EQ(entries(documents), QStringList{"report.pdf"});
+    EXPECT_EQ(TestFiles::readBytes(documents + QStringLiteral("/report.pdf")),
+              "the owner's report\n");
+    EXPECT_EQ(entries(w + QStringLiteral("/In.old")), (QStringList{"report.ps", "taxes.ps"}));
+    EXPECT_EQ(entries(w + QStringLiteral("/Out.old")), QStringList());
+    EXPECT_EQ(entries(w + QStringLiteral("/Out")), (QStringList{"report.pdf", "report.ps"}));
+    EXPECT_TRUE(pdfText(w + QStringLiteral("/Out/report.pdf"))
+                    .contains(QStringLiteral("OTHER USERS PAGE")));
+}
+
+// W removed while it is watched (a share unmounted, a folder deleted): said
+// once; when it is there again, it is watched anew and what comes is
+// converted. It is not made again meanwhile.
+TEST_F(WatchedFolderTest, AFolderRemovedAndMadeAgainIsWatchedAgain)
+{
+    const QString w = m_dir.filePath(QStringLiteral("Hot"));
+    m_folder = std::make_unique<WatchedFolder>(
+        m_gs, w, WatchOptions{PdfKind::Standard, MissingFontPolicy::Report, 0, 300, 300});
+    QObject::connect(m_folder.get(), &WatchedFolder::fileDone,
+                     [this](const WatchedFile &file) { m_done << file; });
+    QList<bool> told;
+    QObject::connect(m_folder.get(), &WatchedFolder::reachabilityChanged,
+                     [&told](bool reachable) { told << reachable; });
+    QString error;
+    ASSERT_TRUE(m_folder->start(&error)) << error.toStdString();
+
+    ASSERT_TRUE(QDir(w).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 60000));
+    EXPECT_FALSE(QFileInfo::exists(w));
+    ASSERT_TRUE(QDir().mkpath(w + QStringLiteral("/In")));
+    TestFiles::writeBytes(w + QStringLiteral("/In/back.ps"), document(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_done.isEmpty(); }, 60000));
+    EXPECT_EQ(told, (QList<bool>{false, true}));
+    EXPECT_TRUE(m_done.first().converted) << m_done.first().reason.toStdString();
+    EXPECT_EQ(TestFiles::pdfPageCount(w + QStringLiteral("/Out/back.pdf")), 1);
+}
+
+// In a folder where everyone may make entries (1777, as /tmp), In and Out
+// made by another user beforehand would stay theirs to swap: refused, with
+// the reason.
+TEST_F(WatchedFolderTest, InAStickyFolderSubfoldersOfAnotherUserAreRefused)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "a second user needs root (setpriv)";
+    const QString w = m_dir.filePath(QStringLiteral("Shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(w));
+    ASSERT_EQ(::chmod(QFile::encodeName(w).constData(), 01777), 0);
+    ASSERT_TRUE(TestFiles::runAsNobody(QStringLiteral("mkdir \"$1\"/In \"$1\"/Out"), {w}));
+
+    WatchedFolder folder(m_gs, w);
+    QString error;
+    EXPECT_FALSE(folder.start(&error));
+    EXPECT_TRUE(error.contains(w + QStringLiteral("/In"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("anderen Benutzer"))) << error.toStdString();
+}
+
+// A folder is made, but never its missing parents: a share that is not
+// mounted must not turn into folders on the local disk.
+TEST_F(WatchedFolderTest, WithoutItsParentTheFolderIsNotMade)
+{
+    const QString w = m_dir.filePath(QStringLiteral("Team/Hot"));
+    WatchedFolder folder(m_gs, w);
+    QString error;
+    EXPECT_FALSE(folder.start(&error));
+    EXPECT_TRUE(error.contains(w)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("Team"))));
+}
+
+// Names the folder holds as bytes: one that is no UTF-8, there before the
+// start, is converted under its own bytes; one too long for its PDF or log
+// goes to Errors at once, saying so, under a log name that fits.
+TEST_F(WatchedFolderTest, NamesAreTakenAsTheirBytesAndOneTooLongIsSetAside)
+{
+    // Qt's own names would turn the byte into U+FFFD: written by its bytes.
+    const QByteArray latin1 = QFile::encodeName(in()) + "/caf\xe9.ps";
+    const int file = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, document(1).constData(), size_t(document(1).size())),
+              ssize_t(document(1).size()));
+    ::close(file);
+    start();
+    const QString longName = QString(252, QLatin1Char('n')) + QStringLiteral(".ps");
+    TestFiles::writeBytes(in(longName), document(1));
+    waitFor(2);
+
+    ASSERT_EQ(m_done.size(), 2);
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(out()) + "/caf\xe9.pdf", &st), 0);
+    EXPECT_EQ(::stat(QFile::encodeName(out()) + "/caf\xe9.ps", &st), 0);
+    const QStringList errorsNow = entries(errors());
+    ASSERT_EQ(errorsNow.size(), 2);
+    EXPECT_TRUE(errorsNow.contains(longName));
+    for (const WatchedFile &file : std::as_const(m_done)) {
+        if (!file.converted) {
+            EXPECT_EQ(file.reason, QStringLiteral("Der Name ist zu lang für die PDF-Datei oder "
+                                                  "das Protokoll daneben."));
+            EXPECT_TRUE(file.log.endsWith(QStringLiteral(".log")));
+            EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(file.log))) << file.log.toStdString();
+        }
+    }
+    EXPECT_EQ(entries(in()), QStringList());
+}
+
+// A name that failed once, put into In again corrected, is converted.
+TEST_F(WatchedFolderTest, ANameFiledAgainAfterAFailureIsConverted)
+{
+    start();
+    TestFiles::writeBytes(in(QStringLiteral("x.ps")), "%!PS\nthisoperatordoesnotexist\n");
+    waitFor(1);
+    TestFiles::writeBytes(in(QStringLiteral("x.ps")), document(2));
+    waitFor(2);
+    ASSERT_EQ(m_done.size(), 2);
+    EXPECT_FALSE(m_done.at(0).converted);
+    EXPECT_TRUE(m_done.at(1).converted) << m_done.at(1).reason.toStdString();
+    EXPECT_EQ(TestFiles::pdfPageCount(out(QStringLiteral("x.pdf"))), 2);
+    EXPECT_EQ(entries(in()), QStringList());
+}
+
+// The input leaves In when it is claimed: a file of its name put into In
+// while it converts is a new file, converted on its own, and each PDF lies
+// beside its own input.
+TEST_F(WatchedFolderTest, AFileReplacedWhileItConvertsIsANewFile)
+{
+    const QString slow = m_dir.filePath(QStringLiteral("slow-gs"));
+    const QString started = m_dir.filePath(QStringLiteral("started"));
+    TestFiles::writeScript(slow, QStringLiteral("echo >> '%1'; sleep 2; exec '%2' \"$@\"\n")
+                                     .arg(started, m_gs)
+                                     .toUtf8());
+    m_gs = slow;
+    start();
+    TestFiles::writeBytes(in(QStringLiteral("x.ps")), document(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(started); }, 60000));
+    EXPECT_EQ(entries(in()), QStringList());
+    TestFiles::writeBytes(in(QStringLiteral("x.ps")), document(2));
+    waitFor(2);
+    ASSERT_EQ(m_done.size(), 2);
+    EXPECT_EQ(converted(), (QStringList{"Out/x (2).pdf", "Out/x.pdf"}));
+    EXPECT_EQ(TestFiles::pdfPageCount(out(QStringLiteral("x.pdf"))), 1);
+    EXPECT_EQ(TestFiles::readBytes(out(QStringLiteral("x.ps"))), document(1));
+    EXPECT_EQ(TestFiles::pdfPageCount(out(QStringLiteral("x (2).pdf"))), 2);
+    EXPECT_EQ(TestFiles::readBytes(out(QStringLiteral("x (2).ps"))), document(2));
+}
+
+// Ghostscript ended by a signal from outside (a stop of the whole service
+// reaching it first) is no failure of the document: the input goes back to
+// In and is tried once more; stopped again, it goes to Errors.
+TEST_F(WatchedFolderTest, GhostscriptSignalledFromOutsideIsTriedOnceMore)
+{
+    const QString runs = m_dir.filePath(QStringLiteral("runs"));
+    const QString flaky = m_dir.filePath(QStringLiteral("flaky-gs"));
+    for (const bool always : {false, true}) {
+        SCOPED_TRACE(always ? "signalled every time" : "signalled once");
+        QFile::remove(runs);
+        m_done.clear();
+        TestFiles::writeScript(
+            flaky, QStringLiteral("echo run >> '%1'\n"
+                                  "if %2 [ \"$(wc -l < '%1')\" -eq 1 ]; then kill -TERM $$; fi\n"
+                                  "exec '%3' \"$@\"\n")
+                       .arg(runs, always ? QStringLiteral("true ||") : QString(), m_gs)
+                       .toUtf8());
+        const QString realGhostscript = m_gs;
+        m_gs = flaky;
+        start();
+        m_gs = realGhostscript;
+        const QString name = always ? QStringLiteral("b.ps") : QStringLiteral("a.ps");
+        TestFiles::writeBytes(in(name), document(1));
+        waitFor(1);
+        ASSERT_EQ(m_done.size(), 1);
+        EXPECT_EQ(TestFiles::readBytes(runs).count('\n'), 2);
+        EXPECT_EQ(m_done.first().converted, !always) << m_done.first().reason.toStdString();
+        EXPECT_EQ(entries(in()), QStringList());
+        m_folder.reset();
+    }
+}
+
+// Two watchers on one folder, as two machines that share it: a flood of
+// files is converted, each file once, and neither says a file failed.
+TEST_F(WatchedFolderTest, TwoWatchersOnOneFolderConvertEachFileOnce)
+{
+    start();
+    WatchedFolder second(m_gs, m_dir.path(), WatchOptions{PdfKind::Standard,
+                                                          MissingFontPolicy::Report, 0, 300, 0});
+    QObject::connect(&second, &WatchedFolder::fileDone,
+                     [this](const WatchedFile &file) { m_done << file; });
+    QString error;
+    ASSERT_TRUE(second.start(&error)) << error.toStdString();
+    QTemporaryDir corpus;
+    constexpr int kFiles = 40;
+    for (int i = 1; i <= kFiles; ++i)
+        TestFiles::writeBytes(corpus.filePath(QStringLiteral("doc%1.ps").arg(i)), document(1));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("mv '%1'/* '%2'/").arg(corpus.path(), in())}),
+              0);
+    waitFor(kFiles);
+    EXPECT_EQ(m_done.size(), kFiles);
+    EXPECT_EQ(converted().size(), kFiles);
+    EXPECT_EQ(entries(out()).size(), 2 * kFiles);
+    EXPECT_EQ(entries(errors()), QStringList());
+    EXPECT_EQ(entries(in()), QStringList());
 }
 
 } // namespace
