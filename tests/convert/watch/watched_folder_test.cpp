@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -482,6 +483,38 @@ TEST_F(WatchedFolderTest, TwoWatchersOnOneFolderConvertEachFileOnce)
     EXPECT_EQ(entries(out()).size(), 2 * kFiles);
     EXPECT_EQ(entries(errors()), QStringList());
     EXPECT_EQ(entries(in()), QStringList());
+}
+
+// A share that other machines write: a FUSE mount (bindfs) written
+// beneath, where inotify on the mount sees nothing, as on an NFS or SMB
+// share. The watcher reads In again at its interval and converts the file.
+TEST_F(WatchedFolderTest, AShareWrittenByAnotherMachineIsReadAgainAtAnInterval)
+{
+    if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "a FUSE mount needs bindfs and root";
+    const QString beneath = m_dir.filePath(QStringLiteral("server"));
+    const QString mount = m_dir.filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(beneath + QStringLiteral("/Hot")) && QDir().mkpath(mount));
+    if (QProcess::execute(QStringLiteral("bindfs"), {beneath, mount}) != 0)
+        GTEST_SKIP() << "bindfs cannot mount here (no /dev/fuse?)";
+    struct Unmount {
+        QString mount;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount}); }
+    } unmount{mount};
+
+    {
+        WatchedFolder folder(m_gs, mount + QStringLiteral("/Hot"),
+                             WatchOptions{PdfKind::Standard, MissingFontPolicy::Report, 0, 300, 0});
+        QObject::connect(&folder, &WatchedFolder::fileDone,
+                         [this](const WatchedFile &file) { m_done << file; });
+        QString error;
+        ASSERT_TRUE(folder.start(&error)) << error.toStdString();
+        // Written where the other machine writes: beneath the mount.
+        TestFiles::writeBytes(beneath + QStringLiteral("/Hot/In/remote.ps"), document(2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_done.isEmpty(); }, 60000));
+        EXPECT_TRUE(m_done.first().converted) << m_done.first().reason.toStdString();
+    }
+    EXPECT_EQ(TestFiles::pdfPageCount(beneath + QStringLiteral("/Hot/Out/remote.pdf")), 2);
 }
 
 } // namespace
