@@ -829,6 +829,57 @@ TEST_F(CommandLineRun, WatchConvertsWhatArrivesAndASignalLeavesTheRunningInputFo
               (QStringList{"busy.ps", "busy.ps.log"}));
 }
 
+// Two watchers on one folder, as two machines sharing it; one is killed in
+// the middle of a flood and started again. Every file is converted exactly
+// once, no line says a file failed, and nothing is left in In or in claims.
+TEST_F(CommandLineRun, TwoWatchersShareAFolderAndOneKilledMidFloodLosesNothing)
+{
+    constexpr int kFiles = 30;
+    QProcess first;
+    QProcess second;
+    start(first, {QStringLiteral("--watch"), QStringLiteral("W"), QStringLiteral("--settle"),
+                  QStringLiteral("0.2")});
+    start(second, {QStringLiteral("--watch"), QStringLiteral("W"), QStringLiteral("--settle"),
+                   QStringLiteral("0.2")});
+    ASSERT_TRUE(first.waitForStarted(10000) && second.waitForStarted(10000));
+    ASSERT_TRUE(within(10000, [this] { return QFileInfo(path(QStringLiteral("W/In"))).isDir(); }));
+    QTemporaryDir corpus;
+    const QByteArray page = TestFiles::readBytes(TestFiles::fixture(QStringLiteral("hello.ps")));
+    for (int i = 1; i <= kFiles; ++i)
+        TestFiles::writeBytes(corpus.filePath(QStringLiteral("f%1.ps").arg(i)), page);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("mv '%1'/* '%2'/").arg(
+                                                           corpus.path(), path(QStringLiteral("W/In")))}),
+              0);
+    const auto pdfs = [this] {
+        return QDir(path(QStringLiteral("W/Out"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    };
+    ASSERT_TRUE(within(120000, [&] { return pdfs().size() >= 3; }));
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    QProcess again;
+    start(again, {QStringLiteral("--watch"), QStringLiteral("W"), QStringLiteral("--settle"),
+                  QStringLiteral("0.2")});
+    ASSERT_TRUE(within(120000, [&] { return pdfs().size() >= kFiles; }));
+    for (QProcess *watcher : {&second, &again})
+        ::kill(static_cast<pid_t>(watcher->processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(10000) && again.waitForFinished(10000));
+
+    EXPECT_EQ(pdfs().size(), kFiles) << pdfs().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QDir(path(QStringLiteral("W/Out"))).entryList({QStringLiteral("*.ps")}, QDir::Files).size(),
+              kFiles);
+    EXPECT_EQ(QDir(path(QStringLiteral("W/In"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(path(QStringLiteral("W/Errors"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(path(QStringLiteral("W/.pagora"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    const QByteArray said = first.readAllStandardOutput() + second.readAllStandardOutput() +
+                            again.readAllStandardOutput();
+    EXPECT_FALSE(said.contains("failed")) << said.constData();
+    EXPECT_TRUE(workspaces().isEmpty());
+}
+
 TEST_F(CommandLineRun, FilesNamedWithoutConvertAreConvertedByTheWindow)
 {
     copyFixture(QStringLiteral("hello.ps"), QStringLiteral("hello.ps"));
