@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -171,7 +172,9 @@ QString stampNow()
 WatchedFolder::WatchedFolder(QString ghostscriptPath, QString folder, WatchOptions options,
                              QObject *parent)
     : QObject(parent), m_ghostscriptPath(std::move(ghostscriptPath)),
-      m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_options(options)
+      m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_options(options),
+      m_parallel(options.parallelJobs > 0 ? options.parallelJobs
+                                          : std::max(1, QThread::idealThreadCount()))
 {
     m_lookAgain.setInterval(m_options.pollMs > 0 ? m_options.pollMs
                                                  : FolderWatcher::kDefaultShareIntervalMs);
@@ -282,6 +285,7 @@ void WatchedFolder::onFolderGone()
     if (m_stopping || !m_reachable)
         return;
     m_reachable = false;
+    m_waiting.clear();
     m_heartbeat.stop();
     if (m_watcher)
         m_watcher->deleteLater();
@@ -394,6 +398,7 @@ void WatchedFolder::stop()
     if (m_stopping)
         return;
     m_stopping = true;
+    m_waiting.clear();
     m_heartbeat.stop();
     m_lookAgain.stop();
     if (m_watcher)
@@ -444,6 +449,23 @@ void WatchedFolder::onEntrySettled(const QString &name)
         setAside(m_in->get(), name, name, kNameTooLong);
         return;
     }
+    // Claimed when a job of this watcher's is free for it, not before: a
+    // second watcher on this folder (another machine) takes what this one
+    // cannot start yet.
+    if (!m_waiting.contains(name))
+        m_waiting.append(name);
+    claimNext();
+}
+
+void WatchedFolder::claimNext()
+{
+    while (!m_stopping && m_reachable && m_watcher && m_queued.size() < m_parallel &&
+           !m_waiting.isEmpty())
+        claim(m_waiting.takeFirst());
+}
+
+void WatchedFolder::claim(const QString &name)
+{
     // Claimed by one rename: a second watcher on this folder finds it gone
     // and says nothing. In the claim folder, this watcher's alone, a free
     // name is free until it is taken.
@@ -511,9 +533,11 @@ void WatchedFolder::onFileFinished(int index)
         removeClaim(claimPdf);
         moveInto(m_claim->get(), claimed.claim, m_in->get(), name);
         checkStopped();
+        QMetaObject::invokeMethod(this, &WatchedFolder::claimNext, Qt::QueuedConnection);
         return;
     }
     m_triedAgain.remove(identity);
+    QMetaObject::invokeMethod(this, &WatchedFolder::claimNext, Qt::QueuedConnection);
     switch (file.outcome) {
     case Outcome::Cancelled:
         break;

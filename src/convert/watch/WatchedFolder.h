@@ -50,7 +50,7 @@ struct WatchedFile {
 // of In is treated as another user's: a link, a FIFO, a folder or a device
 // is moved aside unopened.
 //
-// A file is claimed before it is converted: moved (one atomic rename) out of
+// A file is claimed when one of this watcher's jobs is free for it: moved (one atomic rename) out of
 // In into this watcher's own claim folder, W/.pagora/<host>-<pid>.<n>-<boot>,
 // converted from there and then moved on. Several watchers on one folder,
 // on one machine or on several that share it, thus convert each file once:
@@ -114,6 +114,9 @@ private:
     void lookAgain();
     void returnStaleClaims();
     void onEntrySettled(const QString &name);
+    // Claims waiting files while a job is free for them.
+    void claimNext();
+    void claim(const QString &name);
     void onFileFinished(int index);
     // A name for a PDF that is in Out neither now nor on its way there.
     QString freeName(const QString &pdfName) const;
@@ -140,6 +143,9 @@ private:
     FolderWatcher *m_watcher = nullptr;
     ConversionQueue *m_queue = nullptr;
     QHash<int, Claimed> m_queued;
+    // Files at rest in In, waiting for a free job, in the order they came.
+    QStringList m_waiting;
+    int m_parallel = 1;
     // Files tried again once after Ghostscript was stopped from outside,
     // by device and inode.
     QSet<QByteArray> m_triedAgain;

@@ -121,6 +121,26 @@ QList<QByteArray> FolderEntries(int folder)
     return names;
 }
 
+QList<QByteArray> FolderEntryNames(int folder)
+{
+    QList<QByteArray> names;
+    // A description of its own: the directory stream moves its offset.
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return names;
+    DIR *entries = ::fdopendir(own);
+    if (entries == nullptr) {
+        ::close(own);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    return names;
+}
+
 bool RemoveFolderContents(int folder)
 {
     return removeContents(folder, 0);

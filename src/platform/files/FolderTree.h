@@ -16,6 +16,9 @@ int OpenSubfolder(int parent, const char *name);
 
 // The names in folder, "." and ".." left out.
 QList<QByteArray> FolderEntries(int folder);
+// The same, read as the folder lists them, without looking at any entry:
+// for a folder read again and again (tens of thousands of names on a share).
+QList<QByteArray> FolderEntryNames(int folder);
 
 // Removes everything in folder; false when something stayed.
 bool RemoveFolderContents(int folder);

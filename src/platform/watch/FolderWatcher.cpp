@@ -231,7 +231,7 @@ void FolderWatcher::scanFolder()
 {
     // The names as the folder holds them: one that is no UTF-8 comes back
     // as the same bytes.
-    for (const QByteArray &bytes : FolderEntries(m_descriptor)) {
+    for (const QByteArray &bytes : FolderEntryNames(m_descriptor)) {
         const QString name = DecodeFileName(bytes);
 #ifndef Q_OS_LINUX
         const QFileInfo info(QDir(m_folder).filePath(name));

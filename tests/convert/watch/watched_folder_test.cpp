@@ -459,14 +459,18 @@ TEST_F(WatchedFolderTest, GhostscriptSignalledFromOutsideIsTriedOnceMore)
 }
 
 // Two watchers on one folder, as two machines that share it: a flood of
-// files is converted, each file once, and neither says a file failed.
+// files is converted, each file once, by both (each claims a file only when
+// one of its jobs is free for it), and neither says a file failed.
 TEST_F(WatchedFolderTest, TwoWatchersOnOneFolderConvertEachFileOnce)
 {
     start();
     WatchedFolder second(m_gs, m_dir.path(), WatchOptions{PdfKind::Standard,
                                                           MissingFontPolicy::Report, 0, 300, 0});
-    QObject::connect(&second, &WatchedFolder::fileDone,
-                     [this](const WatchedFile &file) { m_done << file; });
+    int bySecond = 0;
+    QObject::connect(&second, &WatchedFolder::fileDone, [this, &bySecond](const WatchedFile &file) {
+        m_done << file;
+        ++bySecond;
+    });
     QString error;
     ASSERT_TRUE(second.start(&error)) << error.toStdString();
     QTemporaryDir corpus;
@@ -480,6 +484,8 @@ TEST_F(WatchedFolderTest, TwoWatchersOnOneFolderConvertEachFileOnce)
     waitFor(kFiles);
     EXPECT_EQ(m_done.size(), kFiles);
     EXPECT_EQ(converted().size(), kFiles);
+    EXPECT_GT(bySecond, 0);
+    EXPECT_LT(bySecond, kFiles);
     EXPECT_EQ(entries(out()).size(), 2 * kFiles);
     EXPECT_EQ(entries(errors()), QStringList());
     EXPECT_EQ(entries(in()), QStringList());
