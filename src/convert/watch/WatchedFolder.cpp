@@ -274,8 +274,9 @@ bool WatchedFolder::open(bool makeRoot, QString *error)
         *error = kCannotOpenFolder.arg(m_folder + QLatin1Char('/') + kIn, reason);
         return false;
     }
-    // W itself renamed or removed takes In along without a word to In's watch.
-    m_watcher->alsoWatchGoing(m_root->get());
+    // W itself renamed or removed takes In along without a word to In's
+    // watch; Out or Errors renamed or removed leave In as it was.
+    m_watcher->alsoWatchGoing(m_root->get(), {kOut, kErrors});
     m_heartbeat.start();
     return true;
 }

@@ -191,17 +191,21 @@ bool FolderWatcher::watch(int folderDescriptor, const QString &path, QString *er
     return true;
 }
 
-void FolderWatcher::alsoWatchGoing(int parentDescriptor)
+void FolderWatcher::alsoWatchGoing(int parentDescriptor, const QStringList &siblings)
 {
 #ifdef Q_OS_LINUX
     if (m_inotify < 0)
         return;
+    m_goingNames = {EncodeFileName(QFileInfo(m_folder).fileName())};
+    for (const QString &sibling : siblings)
+        m_goingNames.append(EncodeFileName(sibling));
     const QByteArray opened = "/proc/self/fd/" + QByteArray::number(parentDescriptor);
     m_parentWatch = ::inotify_add_watch(m_inotify, opened.constData(),
                                         IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF |
                                             IN_MOVE_SELF | IN_ONLYDIR);
 #else
     Q_UNUSED(parentDescriptor);
+    Q_UNUSED(siblings);
 #endif
 }
 
@@ -327,7 +331,7 @@ void FolderWatcher::readEvents()
             const bool ownEntryGone =
                 event->wd == m_parentWatch && event->len > 0 &&
                 (event->mask & (IN_DELETE | IN_MOVED_FROM)) &&
-                QByteArray(event->name) == EncodeFileName(QFileInfo(m_folder).fileName());
+                m_goingNames.contains(QByteArray(event->name));
             if (ownEntryGone || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT |
                                                 (event->wd == m_folderWatch ? IN_IGNORED : 0)))) {
                 goAway();

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 struct stat;
@@ -52,10 +53,10 @@ public:
     // through path, which only names it.
     bool watch(int folderDescriptor, const QString &path, QString *error);
     // Also tells folderGone() when the watched folder's entry in its parent
-    // (open as parentDescriptor, which stays the caller's) is removed or
-    // renamed, or the parent itself is: a folder still held open tells its
-    // own removal only once it is closed.
-    void alsoWatchGoing(int parentDescriptor);
+    // (open as parentDescriptor, which stays the caller's), or one of the
+    // siblings named, is removed or renamed, or the parent itself is: a
+    // folder still held open tells its own removal only once it is closed.
+    void alsoWatchGoing(int parentDescriptor, const QStringList &siblings = {});
     // Whether the folder is also read at an interval, and how often.
     int pollInterval() const { return m_poll.isActive() ? m_poll.interval() : 0; }
     QString folder() const { return m_folder; }
@@ -90,6 +91,7 @@ private:
     int m_inotify = -1;
     int m_folderWatch = -1;
     int m_parentWatch = -1;
+    QList<QByteArray> m_goingNames; // in the parent
     QSocketNotifier *m_notifier = nullptr;
 #else
     void onFolderChanged();
