@@ -30,7 +30,7 @@ inline const QString kDescription =
                    "  ok  In/NAME -> Out/NAME.pdf\n"
                    "  failed  In/NAME: REASON\n"
                    "A signal lets nothing half-made remain; inputs under way stay in W/In, and\n"
-                   "the exit status is 0.");
+                   "the exit status is 0; a folder that cannot be watched ends it with 1.");
 
 inline const QString kConvertOption = QStringLiteral("Convert the files without opening a window.");
 inline const QString kSubstituteFontsOption = QStringLiteral(

@@ -59,8 +59,13 @@ int RunWatchFolders(const CommandLine &command, const QString &ghostscriptPath)
                                         : QString(WatchTexts::kNotReachable).arg(folderName));
         });
         QString error;
-        if (!folder->start(&error))
-            return ReportUsageError(kCannotWatch.arg(error));
+        // A folder that cannot be watched (its parent missing, a share not
+        // mounted, another user's In) is no wrong command line: the reason,
+        // and status 1.
+        if (!folder->start(&error)) {
+            printLine(stderr, kUsageErrorHead + OnOneLine(kCannotWatch.arg(error)));
+            return 1;
+        }
         folders.push_back(std::move(folder));
     }
     // The first signal stops taking files and cancels what runs, whose

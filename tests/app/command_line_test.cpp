@@ -829,6 +829,20 @@ TEST_F(CommandLineRun, WatchConvertsWhatArrivesAndASignalLeavesTheRunningInputFo
               (QStringList{"busy.ps", "busy.ps.log"}));
 }
 
+// A folder that cannot be watched, as a share that is not mounted: status 1
+// and the reason, not a usage error, and no folder made on the local disk.
+TEST_F(CommandLineRun, WatchingAFolderWhoseParentIsMissingEndsWithTheReason)
+{
+    const Outcome run = pagora({QStringLiteral("--watch"), QStringLiteral("Team/Hot")});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, QByteArray());
+    EXPECT_TRUE(run.err.startsWith("Pagora: cannot watch: ")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Team/Hot")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("--help")) << run.err.constData();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Team"))));
+}
+
 // Two watchers on one folder, as two machines sharing it; one is killed in
 // the middle of a flood and started again. Every file is converted exactly
 // once, no line says a file failed, and nothing is left in In or in claims.

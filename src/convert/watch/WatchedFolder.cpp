@@ -499,11 +499,14 @@ void WatchedFolder::claim(const QString &name)
         onFileFinished(index);
 }
 
-QString WatchedFolder::freeName(const QString &pdfName) const
+QString WatchedFolder::freeName(const QString &pdfName, const QString &inputName) const
 {
+    const QString inputSuffix = QLatin1Char('.') + QFileInfo(inputName).suffix();
+    const QString base = QFileInfo(pdfName).completeBaseName();
     for (int number = 1; number <= kMostNumbers; ++number) {
         const QString candidate = NumberedName(pdfName, number);
-        if (!exists(m_out->get(), candidate))
+        if (!exists(m_out->get(), candidate) &&
+            !exists(m_out->get(), NumberedName(base + inputSuffix, number)))
             return candidate;
     }
     return {};
@@ -546,7 +549,7 @@ void WatchedFolder::onFileFinished(int index)
         WatchedFile done;
         done.input = kIn + QLatin1Char('/') + name;
         const QString pdfName = QFileInfo(*PdfPathFor(name)).fileName();
-        const QString placed = moveInto(m_claim->get(), claimPdf, m_out->get(), freeName(pdfName));
+        const QString placed = moveInto(m_claim->get(), claimPdf, m_out->get(), freeName(pdfName, name));
         if (placed.isEmpty()) {
             setAside(m_claim->get(), claimed.claim, name, kCannotPlacePdf.arg(systemError(errno)));
             removeClaim(claimPdf);

@@ -118,8 +118,9 @@ private:
     void claimNext();
     void claim(const QString &name);
     void onFileFinished(int index);
-    // A name for a PDF that is in Out neither now nor on its way there.
-    QString freeName(const QString &pdfName) const;
+    // The first numbered name of the PDF under which both it and its input
+    // (named inputName) are free in Out.
+    QString freeName(const QString &pdfName, const QString &inputName) const;
     // Moves name from folder from into folder to under wanted, numbered when
     // taken; the name it got, or empty when it could not be moved.
     QString moveInto(int from, const QString &name, int to, const QString &wanted);

@@ -183,9 +183,8 @@ bool FolderWatcher::watch(int folderDescriptor, const QString &path, QString *er
 #endif
     // What arrived while nobody watched.
     scanFolder();
-    const int interval = m_pollMs > 0           ? m_pollMs
-                         : isShare(m_descriptor) ? kDefaultShareIntervalMs
-                                                 : 0;
+    m_share = isShare(m_descriptor);
+    const int interval = m_pollMs > 0 ? m_pollMs : m_share ? kDefaultShareIntervalMs : 0;
     if (interval > 0)
         m_poll.start(interval);
     return true;
@@ -295,7 +294,10 @@ void FolderWatcher::armTimer()
 bool FolderWatcher::stillBeingWritten(const QString &name, Pending &entry, const struct stat &st)
 {
 #ifdef Q_OS_LINUX
-    if (const std::optional<bool> writing = openForWritingByLease(m_descriptor, EncodeFileName(name)))
+    // A lease tells of this machine's writers only: on a share, one that is
+    // granted says nothing about another machine's.
+    const std::optional<bool> writing = openForWritingByLease(m_descriptor, EncodeFileName(name));
+    if (writing && (*writing || !m_share))
         return *writing;
     if (entry.openForWriting)
         return true;

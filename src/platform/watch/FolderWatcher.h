@@ -26,8 +26,9 @@ class QSocketNotifier;
 // is when one is set.
 //
 // Where the system cannot tell whether a file is still open for writing (a
-// file of another user, a share), a file has come to rest only when its size
-// and times stayed the same for the settle time since it was last looked at.
+// file of another user, a share, where a lease knows of this machine's
+// writers only), a file has come to rest only when its size and times
+// stayed the same for the settle time since it was last looked at.
 class FolderWatcher : public QObject
 {
     Q_OBJECT
@@ -105,6 +106,7 @@ private:
     QString m_folder;
     int m_descriptor = -1;
     bool m_gone = false;
+    bool m_share = false; // others write it from machines of their own
     int m_settleMs = kDefaultSettleMs;
     int m_pollMs = 0;
     QTimer m_poll;

@@ -210,6 +210,27 @@ TEST_F(WatchedFolderTest, ASecondFileOfANameIsNumberedAndMissingFontsAreErrors)
 }
 
 
+// What already lies in Out or Errors is never replaced, even where nothing
+// beside it shows its name taken: an input in Out whose PDF was taken away,
+// an input in Errors whose log was deleted. The newcomer is numbered, its
+// PDF and its input under one number.
+TEST_F(WatchedFolderTest, NothingAlreadyInOutOrErrorsIsReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(out()) && QDir().mkpath(errors()));
+    TestFiles::writeBytes(out(QStringLiteral("x.ps")), "the earlier x\n");
+    TestFiles::writeBytes(errors(QStringLiteral("y.ps")), "the earlier y\n");
+    start();
+    TestFiles::writeBytes(in(QStringLiteral("x.ps")), document(1));
+    TestFiles::writeBytes(in(QStringLiteral("y.ps")), "%!PS\nthisoperatordoesnotexist\n");
+    waitFor(2);
+    ASSERT_EQ(m_done.size(), 2);
+    EXPECT_EQ(TestFiles::readBytes(out(QStringLiteral("x.ps"))), "the earlier x\n");
+    EXPECT_EQ(TestFiles::readBytes(errors(QStringLiteral("y.ps"))), "the earlier y\n");
+    EXPECT_EQ(entries(out()), (QStringList{"x (2).pdf", "x (2).ps", "x.ps"}));
+    EXPECT_EQ(TestFiles::readBytes(out(QStringLiteral("x (2).ps"))), document(1));
+    EXPECT_EQ(entries(errors()), (QStringList{"y (2).ps", "y (2).ps.log", "y.ps"}));
+}
+
 // A page whose text says whose document it is.
 QByteArray marked(const QByteArray &marker)
 {

@@ -6,12 +6,18 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -133,6 +139,179 @@ TEST_F(Watching, ANameIsToldAgainAfterItWasReleasedAndNotAtAllWhenItWentEarly)
     EXPECT_EQ(m_told, (QStringList{"a.ps", "a.ps"}));
     EXPECT_EQ(m_bytes.value(QStringLiteral("a.ps")), "second");
 }
+
+// Runs the event loop for milliseconds: time for a watcher to tell what
+// it should not.
+void runEventsFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool writeAll(int file, const QByteArray &bytes)
+{
+    return ::write(file, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+}
+
+// A file a writer still holds open is not told, however long it pauses, as
+// long as the system can say so: one there before watching began, and one
+// closed and then opened again to append (neither brings a "created" to
+// go by). Told once its writer has closed it, whole.
+TEST_F(Watching, AFileStillHeldOpenForWritingIsToldOnlyOnceClosed)
+{
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "there before watching" : "opened again to append");
+        const QString name = atStart ? QStringLiteral("early.ps") : QStringLiteral("again.ps");
+        const QByteArray bytes = QFile::encodeName(path(name));
+        int file = -1;
+        if (atStart) {
+            file = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(file, 0);
+            ASSERT_TRUE(writeAll(file, "part1\n"));
+            watch();
+        } else {
+            TestFiles::writeBytes(path(name), "part1\n");
+            file = ::open(bytes.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(file, 0);
+        }
+        ASSERT_TRUE(writeAll(file, "part2\n"));
+        runEventsFor(4 * kSettleMs);
+        EXPECT_FALSE(m_told.contains(name)) << "told while still open for writing";
+        ASSERT_TRUE(writeAll(file, "part3\n"));
+        ::close(file);
+        waitFor(atStart ? 1 : 2);
+        EXPECT_EQ(m_told.count(name), 1);
+        EXPECT_EQ(m_bytes.value(name), "part1\npart2\npart3\n");
+    }
+}
+
+// The settle time runs from the last write: a file closed and appended to
+// a moment later is told once, with what was appended.
+TEST_F(Watching, TheSettleTimeRunsFromTheLastWrite)
+{
+    m_watcher.setSettleTime(3000);
+    watch();
+    TestFiles::writeBytes(path(QStringLiteral("f.ps")), "a\n");
+    runEventsFor(100);
+    QFile more(path(QStringLiteral("f.ps")));
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write("b\n");
+    more.close();
+    waitFor(1, 30000);
+    EXPECT_EQ(m_told, QStringList{"f.ps"});
+    EXPECT_EQ(m_bytes.value(QStringLiteral("f.ps")), "a\nb\n");
+}
+
+#ifdef __linux__
+// This thread without CAP_LEASE, as the watcher of a user who is not root:
+// no lease can be taken on another user's file.
+class WithoutLeaseCapability
+{
+public:
+    WithoutLeaseCapability()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutLeaseCapability()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool lowered() const { return m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// Writes a file in small pieces for about three seconds, through one
+// descriptor; when moveTo is given, the file is moved there after the
+// first piece and written on.
+QString slowWriterScript()
+{
+    return QStringLiteral("exec 3>\"$1\"; printf 'piece\\n' >&3; "
+                          "if [ -n \"$2\" ]; then mv \"$1\" \"$2\" || exit 1; fi; "
+                          "i=0; while [ $i -lt 30 ]; do sleep 0.1; printf 'piece\\n' >&3; "
+                          "i=$((i+1)); done; exec 3>&-");
+}
+
+// A writer the watcher cannot ask through a lease keeps writing: another
+// user's file moved into the folder and written on, and a file another
+// machine writes on a share (a FUSE mount written beneath, where a lease
+// is granted because this machine holds nothing open). Either is told only
+// once its size and times have stayed the same for the settle time: whole.
+TEST_F(Watching, AFileWrittenOnWhereNoLeaseCanTellIsToldWhole)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "a second user and a FUSE mount need root";
+    const QByteArray whole = QByteArray("piece\n").repeated(31);
+    constexpr int kSlowSettleMs = 2000;
+    m_watcher.setSettleTime(kSlowSettleMs);
+
+    {
+        SCOPED_TRACE("another user's file, moved in while written");
+        QTemporaryDir stage;
+        for (const QString &folder : {stage.path(), m_dir.path()})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        WithoutLeaseCapability withoutLeases;
+        ASSERT_TRUE(withoutLeases.lowered());
+        watch();
+        QProcess writer;
+        writer.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                      QStringLiteral("--clear-groups"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                      slowWriterScript(), QStringLiteral("sh"), stage.filePath(QStringLiteral("theirs.ps")),
+                      path(QStringLiteral("theirs.ps"))});
+        waitFor(1, 30000);
+        ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().constData();
+        EXPECT_EQ(m_told, QStringList{"theirs.ps"});
+        EXPECT_EQ(m_bytes.value(QStringLiteral("theirs.ps")), whole);
+    }
+
+    SCOPED_TRACE("another machine's file on a share");
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "a FUSE mount needs bindfs";
+    QTemporaryDir place;
+    const QString beneath = place.filePath(QStringLiteral("server"));
+    const QString mount = place.filePath(QStringLiteral("mnt"));
+    ASSERT_TRUE(QDir().mkpath(beneath) && QDir().mkpath(mount));
+    if (QProcess::execute(QStringLiteral("bindfs"), {beneath, mount}) != 0)
+        GTEST_SKIP() << "bindfs cannot mount here (no /dev/fuse?)";
+    struct Unmount {
+        QString mount;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount}); }
+    } unmount{mount};
+    FolderWatcher onShare;
+    onShare.setSettleTime(kSlowSettleMs);
+    onShare.setPollInterval(200);
+    QByteArray toldBytes;
+    int told = 0;
+    QObject::connect(&onShare, &FolderWatcher::entrySettled, [&](const QString &name) {
+        ++told;
+        toldBytes = TestFiles::readBytes(mount + QLatin1Char('/') + name);
+    });
+    QString error;
+    ASSERT_TRUE(onShare.watch(mount, &error)) << error.toStdString();
+    QProcess writer;
+    writer.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), slowWriterScript(),
+                                             QStringLiteral("sh"), beneath + QStringLiteral("/remote.ps")});
+    QElapsedTimer clock;
+    clock.start();
+    while (told == 0 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(30000));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(toldBytes, whole);
+}
+#endif
 
 TEST(FolderWatcher, AFolderThatIsNotThereCannotBeWatched)
 {
