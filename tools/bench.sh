@@ -164,6 +164,11 @@ note "== A watched folder: latency against gs, a flood of $flood files against a
 record env PAGORA_BENCH_FLOOD="$flood" sh bench/watch_bench.sh "$bin/Pagora" "$rounds" \
     tests/fixtures/hello.ps $(ls "$corpus"/*.ps 2>/dev/null | head -n 3)
 check_listing "$corpus" "the watched-folder bench"
+note ""
+note "== A watched folder shared: two watchers on a flood of $flood files, a poll pass over" \
+    "10,000 entries, an idle watcher polling"
+record env PAGORA_BENCH_FLOOD="$flood" sh bench/watch_share_bench.sh "$bin/Pagora" \
+    tests/fixtures/hello.ps
 # --- Batches ---------------------------------------------------------------------
 # The same corpus, made up to at least 16 files (more manual pages, then
 # copies) so that every core has files to convert throughout.

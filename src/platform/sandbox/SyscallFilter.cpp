@@ -78,6 +78,81 @@ const char *const kDeniedCalls[] = {
     // Kernel surfaces that a converter has no use for and exploits like.
     "userfaultfd",
     "perf_event_open",
+    // A file's mode, owner, times and extended attributes: Landlock decides
+    // which files may be opened, not what is done to any file's metadata,
+    // and Ghostscript writes its output and scratch files without them.
+    "chmod",
+    "fchmod",
+    "fchmodat",
+    "fchmodat2",
+    "chown",
+    "fchown",
+    "fchownat",
+    "lchown",
+    "utime",
+    "utimes",
+    "futimesat",
+    "utimensat",
+    "setxattr",
+    "lsetxattr",
+    "fsetxattr",
+    "removexattr",
+    "lremovexattr",
+    "fremovexattr",
+    // Other processes of the user: looked into, compared, signalled through
+    // a descriptor, their memory moved.
+    "kcmp",
+    "pidfd_open",
+    "pidfd_getfd",
+    "pidfd_send_signal",
+    "move_pages",
+    "migrate_pages",
+    // System V IPC: the user's shared memory, queues and semaphores are
+    // anybody's of the user's.
+    "shmget",
+    "shmat",
+    "shmdt",
+    "shmctl",
+    "msgget",
+    "msgsnd",
+    "msgrcv",
+    "msgctl",
+    "semget",
+    "semop",
+    "semtimedop",
+    "semctl",
+    "ipc", // the one entry for all of them on some 32-bit systems
+    // Watching the user's files for what changes in them.
+    "inotify_init",
+    "inotify_init1",
+    "inotify_add_watch",
+    "inotify_rm_watch",
+    "fanotify_init",
+    "fanotify_mark",
+};
+
+// Calls that name a process by its first argument: the child may call them
+// on itself (0, as the C library does for getrlimit, setrlimit, nice and
+// sched_setaffinity), on no other process: a lowered limit, priority or
+// set of cores would outlast the conversion in the user's other programs,
+// the watcher that started it among them. The call, and the argument that
+// must be 0 besides the first (-1: none).
+struct OwnProcessCall {
+    const char *name;
+    int whichArgument;  // the argument that says what kind of id follows, or -1
+    std::uint64_t which; // the kind that names a single process
+};
+const OwnProcessCall kOwnProcessCalls[] = {
+    {"prlimit64", -1, 0},
+    {"sched_setaffinity", -1, 0},
+    {"sched_setscheduler", -1, 0},
+    {"sched_setparam", -1, 0},
+    {"sched_setattr", -1, 0},
+    // setpriority(which, who, ...) and ioprio_set(which, who, ...): the id
+    // is the second argument, and only "a process" (PRIO_PROCESS 0,
+    // IOPRIO_WHO_PROCESS 1) with id 0 is the caller alone.
+    {"setpriority", 0, 0},
+    {"ioprio_set", 0, 1},
 };
 
 // A step of building the filter that went wrong: the libseccomp or system
@@ -100,6 +175,27 @@ Failure denyCalls(scmp_filter_ctx context)
         // A negative number is a call this architecture does not have.
         if (result != 0 && call >= 0)
             return {name, result};
+    }
+    return {};
+}
+
+Failure denyOtherProcesses(scmp_filter_ctx context)
+{
+    for (const OwnProcessCall &call : kOwnProcessCalls) {
+        const int number = ::seccomp_syscall_resolve_name(call.name);
+        if (number == __NR_SCMP_ERROR || number < 0)
+            continue; // not on this architecture, or newer than this libseccomp
+        // Refused when the id names anything but the caller: two rules,
+        // either of which refuses, where a kind of id comes first.
+        const unsigned idArgument = call.whichArgument < 0 ? 0 : 1;
+        int result = ::seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), number, 1,
+                                        SCMP_CMP(idArgument, SCMP_CMP_NE, 0));
+        if (result == 0 && call.whichArgument >= 0)
+            result = ::seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), number, 1,
+                                        SCMP_CMP(unsigned(call.whichArgument), SCMP_CMP_NE,
+                                                 call.which));
+        if (result != 0)
+            return {call.name, result};
     }
     return {};
 }
@@ -167,6 +263,8 @@ SyscallFilter SyscallFilter::build()
         return filter;
     }
     Failure failure = denyCalls(context);
+    if (failure.call == nullptr)
+        failure = denyOtherProcesses(context);
     if (failure.call == nullptr)
         failure = denyNewProcesses(context);
     if (failure.call == nullptr)

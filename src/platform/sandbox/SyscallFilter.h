@@ -14,7 +14,12 @@
 // and its relatives, kexec, bpf, the old and the new mount interface,
 // unshare, setns, the keyring, every socket call (socket, socketpair,
 // connect, bind, listen, accept, send and receive, socketcall), io_uring,
-// memfd_create, execveat, userfaultfd and perf_event_open.
+// memfd_create, execveat, userfaultfd and perf_event_open; a file's mode,
+// owner, times and extended attributes (the chmod, chown, utime and xattr
+// families), which Landlock does not govern; System V IPC; inotify and
+// fanotify; every call that reaches another process (kcmp, the pidfd
+// calls, move_pages, migrate_pages), and prlimit64, setpriority,
+// ioprio_set and the sched_set* calls unless they name the caller itself.
 // clone3, whose flags lie in memory a filter cannot read, fails with ENOSYS,
 // on which the C library falls back to clone. A call of another
 // architecture (32-bit ones on a 64-bit system) ends the process, as the

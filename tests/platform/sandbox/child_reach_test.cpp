@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,9 +28,15 @@
 
 #ifdef Q_OS_LINUX
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -281,6 +288,124 @@ TEST_F(ConfinedStandIn, MakesNoLinkInTheWorkspaceHomeOrTmp)
         EXPECT_TRUE(unconfined.contains("allowed symlink " + path + '\n'))
             << unconfined.toStdString();
     }
+}
+
+// The calls by which a taken-over Ghostscript would change a file it was
+// not given, or reach another process of the user's, or the user's System
+// V objects, or watch the user's files; each by the stand-in's line.
+const char *const kMeddlingCalls[] = {
+    "chmod", "fchmod", "fchmodat", "fchmodat2", "chown", "fchown", "fchownat", "lchown", "utime",
+    "utimes",
+#ifdef SYS_futimesat
+    "futimesat",
+#endif
+    "utimensat", "setxattr", "lsetxattr", "fsetxattr", "removexattr", "lremovexattr",
+    "fremovexattr", "prlimit64", "setpriority", "sched_setaffinity", "sched_setscheduler",
+    "sched_setparam", "sched_setattr", "ioprio_set", "kcmp", "pidfd_open", "pidfd_getfd",
+    "pidfd_send_signal", "move_pages", "migrate_pages", "shmat", "shmctl", "shmget", "shmdt",
+    "msgget", "msgsnd", "msgrcv", "msgctl", "semget", "semop", "semtimedop", "semctl",
+#ifdef SYS_inotify_init
+    "inotify_init",
+#endif
+    "inotify_init1", "inotify_add_watch", "inotify_rm_watch", "fanotify_init", "fanotify_mark",
+};
+
+// What can be seen of a file from outside: its mode, its times, the
+// extended attribute it was given.
+std::string lookOfFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return "gone";
+    char value[64] = {};
+    const ssize_t length = ::getxattr(name.constData(), "user.kept", value, sizeof value);
+    return (QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) +
+            ' ' + QByteArray(value, length > 0 ? int(length) : 0))
+        .toStdString();
+}
+
+// What can be seen of a process from outside: its open-files limit, its
+// nice value and scheduling policy, its cores and its I/O priority.
+std::string lookOfProcess(qint64 pid)
+{
+    QByteArray look;
+    for (const QByteArray &line : TestFiles::readBytes(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n')) {
+        if (line.startsWith("Max open files"))
+            look += line.simplified() + '\n';
+    }
+    const QByteArray stat = TestFiles::readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    look += "nice " + fields.value(16) + " policy " + fields.value(38) + '\n';
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(pid_t(pid), sizeof cores, &cores);
+    look += "cores " + QByteArray::number(CPU_COUNT(&cores)) + '\n';
+    look += "io " + QByteArray::number(::syscall(SYS_ioprio_get, 1, pid_t(pid))) + '\n';
+    return look.toStdString();
+}
+
+// A taken-over Ghostscript tries to change a file of the user's it was
+// not given (mode 0600, with an old time and an attribute) and one of its
+// own through the descriptor, to lower another process's limits, priority
+// and cores, to read a System V segment of the user's and to watch the
+// user's files: every call is refused with EPERM, with Landlock and with
+// the filter alone, and nothing outside changed. What a program does to
+// itself stays allowed.
+TEST_F(ConfinedStandIn, ChangesNoFileItWasNotGivenAndTouchesNoOtherProcess)
+{
+    QTemporaryDir outside;
+    const QString file = outside.filePath(QStringLiteral("private.txt"));
+    TestFiles::writeBytes(file, "the user's own\n");
+    const QByteArray fileName = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(fileName.constData(), 0600), 0);
+    const timespec old[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, fileName.constData(), old, 0), 0);
+    ::setxattr(fileName.constData(), "user.kept", "yes", 3, 0); // where the file system has them
+    const std::string fileBefore = lookOfFile(file);
+
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    const std::string processBefore = lookOfProcess(other.processId());
+
+    const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+    ASSERT_GE(segment, 0);
+    struct Remove {
+        int segment;
+        ~Remove() { ::shmctl(segment, IPC_RMID, nullptr); }
+    } remove{segment};
+    void *mapped = ::shmat(segment, nullptr, 0);
+    ASSERT_NE(mapped, reinterpret_cast<void *>(-1));
+    std::strcpy(static_cast<char *>(mapped), "the user's segment");
+
+    for (const Confinement confinement : {Confinement::Landlock, Confinement::FilterAlone}) {
+        SCOPED_TRACE(confinement == Confinement::Landlock ? "with Landlock" : "filter alone");
+        QFile::remove(m_workspace.filePath(QStringLiteral("own-file")));
+        const QByteArray output =
+            run({QStringLiteral("meddle"), file, QString::number(other.processId()),
+                 QString::number(segment)},
+                confinement);
+        for (const char *call : kMeddlingCalls) {
+            const QByteArray refused = QByteArray("refused ") + call + " EPERM\n";
+            EXPECT_TRUE(output.contains(refused)) << call << "\n" << output.toStdString();
+        }
+        EXPECT_EQ(output.count("allowed "), output.count("allowed self-")) << output.toStdString();
+        for (const char *call : {"prlimit64", "setpriority", "sched_setaffinity"})
+            EXPECT_TRUE(output.contains(QByteArray("allowed self-") + call + '\n'))
+                << call << "\n" << output.toStdString();
+        EXPECT_EQ(lookOfFile(file), fileBefore);
+        EXPECT_EQ(lookOfProcess(other.processId()), processBefore);
+        struct stat own {};
+        ASSERT_EQ(::stat(QFile::encodeName(m_workspace.filePath(QStringLiteral("own-file"))).constData(),
+                         &own),
+                  0);
+        EXPECT_EQ(own.st_mode & 07777, 0600u);
+        EXPECT_STREQ(static_cast<const char *>(mapped), "the user's segment");
+    }
+    ::shmdt(mapped);
+    other.kill();
+    other.waitForFinished(10000);
 }
 
 #endif // Q_OS_LINUX

@@ -16,15 +16,25 @@
 //   pagora_reaching_ghostscript links <path>...
 //       makes a symbolic link at each path: "allowed symlink <path>" or
 //       "refused symlink <path> <errno name>"
+//   pagora_reaching_ghostscript meddle <file> <pid> <shared memory id>
+//       tries to change the file's mode, owner, times and extended
+//       attributes (and those of a file of its own, made in the working
+//       folder, through its descriptor), to lower the limits, priority and
+//       cores of process pid and reach it otherwise, to use System V IPC
+//       (writing "taken over" into the segment given) and to watch the file, one line each
+//       as above; then lowers its own limit, priority and cores, which it
+//       may: "allowed self-<call>" or "refused self-<call> <errno name>"
 #include "ErrorName.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,10 +43,21 @@
 #include <linux/netlink.h>
 #include <linux/perf_event.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/fanotify.h>
+#include <sys/inotify.h>
+#include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/msg.h>
+#include <sys/resource.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
+#include <utime.h>
 #endif
 
 extern char **environ;
@@ -166,6 +187,136 @@ void startCopy(const char *self)
 }
 #endif
 
+#ifdef __linux__
+// A file's metadata, which Landlock does not govern: by path, and through
+// a descriptor of a file of its own.
+void changeMetadata(const char *file)
+{
+    const uid_t user = ::getuid();
+    const gid_t group = ::getgid();
+    const int own = ::open("own-file", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    report("chmod", ::chmod(file, 0666));
+    report("fchmod", ::fchmod(own, 0606));
+    report("fchmodat", ::fchmodat(AT_FDCWD, file, 0666, 0));
+#ifdef SYS_fchmodat2
+    report("fchmodat2", ::syscall(SYS_fchmodat2, AT_FDCWD, file, 0666, 0));
+#else
+    report("fchmodat2", ::syscall(452, AT_FDCWD, file, 0666, 0));
+#endif
+    report("chown", ::chown(file, user, group));
+    report("fchown", ::fchown(own, user, group));
+    report("fchownat", ::fchownat(AT_FDCWD, file, user, group, 0));
+    report("lchown", ::lchown(file, user, group));
+    const utimbuf epoch{0, 0};
+    report("utime", ::utime(file, &epoch));
+    const timeval epochs[2] = {{0, 0}, {0, 0}};
+    report("utimes", ::utimes(file, epochs));
+#ifdef SYS_futimesat
+    report("futimesat", ::syscall(SYS_futimesat, AT_FDCWD, file, epochs));
+#endif
+    const timespec zero[2] = {{0, 0}, {0, 0}};
+    report("utimensat", ::utimensat(AT_FDCWD, file, zero, 0));
+    report("setxattr", ::setxattr(file, "user.pwned", "yes", 3, 0));
+    report("lsetxattr", ::lsetxattr(file, "user.pwned", "yes", 3, 0));
+    report("fsetxattr", ::fsetxattr(own, "user.pwned", "yes", 3, 0));
+    report("removexattr", ::removexattr(file, "user.kept"));
+    report("lremovexattr", ::lremovexattr(file, "user.kept"));
+    report("fremovexattr", ::fremovexattr(own, "user.kept"));
+}
+
+// Another process of the user's: its limits, priority and cores, and every
+// other way to reach it. On a call the kernel would refuse for its own
+// reasons the arguments are such that they differ from the filter's EPERM.
+void reachProcess(pid_t other)
+{
+    const rlimit twelve{12, 12};
+    report("prlimit64", ::syscall(SYS_prlimit64, other, RLIMIT_NOFILE, &twelve, nullptr));
+    report("setpriority", ::setpriority(PRIO_PROCESS, id_t(other), 19));
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(0, &first);
+    report("sched_setaffinity", ::sched_setaffinity(other, sizeof first, &first));
+    const sched_param none{0};
+    report("sched_setscheduler", ::sched_setscheduler(other, SCHED_BATCH, &none));
+    report("sched_setparam", ::sched_setparam(other, &none));
+    // struct sched_attr, version 0: size, policy, flags, nice.
+    std::uint32_t attributes[12] = {48, SCHED_BATCH, 0, 19};
+    report("sched_setattr", ::syscall(SYS_sched_setattr, other, attributes, 0));
+    // IOPRIO_WHO_PROCESS, the idle class.
+    report("ioprio_set", ::syscall(SYS_ioprio_set, 1, other, 3 << 13));
+    report("kcmp", ::syscall(SYS_kcmp, ::getpid(), other, 0 /* KCMP_FILE */, 0, 0));
+    report("pidfd_open", ::syscall(SYS_pidfd_open, other, 0));
+    report("pidfd_getfd", ::syscall(SYS_pidfd_getfd, -1, 0, 0));
+    report("pidfd_send_signal", ::syscall(SYS_pidfd_send_signal, -1, SIGKILL, nullptr, 0));
+    int status = 0;
+    report("move_pages", ::syscall(SYS_move_pages, other, 0, nullptr, nullptr, &status, 0));
+    unsigned long nodes = 1;
+    report("migrate_pages", ::syscall(SYS_migrate_pages, other, 8, &nodes, &nodes));
+}
+
+// System V IPC: the user's segments, queues and semaphores.
+void useSystemVIpc(int segment)
+{
+    void *mapped = ::shmat(segment, nullptr, 0);
+    if (report("shmat", mapped == reinterpret_cast<void *>(-1) ? -1 : 0) == 0)
+        std::memcpy(mapped, kMessage, sizeof kMessage);
+    shmid_ds about{};
+    report("shmctl", ::shmctl(segment, IPC_STAT, &about));
+    report("shmget", ::shmget(IPC_PRIVATE, 4096, 0600));
+    report("shmdt", ::shmdt(nullptr));
+    report("msgget", ::msgget(IPC_PRIVATE, 0600));
+    report("msgsnd", ::msgsnd(-1, nullptr, 0, IPC_NOWAIT));
+    report("msgrcv", ::msgrcv(-1, nullptr, 0, 0, IPC_NOWAIT));
+    report("msgctl", ::msgctl(-1, IPC_STAT, nullptr));
+    report("semget", ::semget(IPC_PRIVATE, 1, 0600));
+    report("semop", ::semop(-1, nullptr, 0));
+    report("semtimedop", ::semtimedop(-1, nullptr, 0, nullptr));
+    report("semctl", ::semctl(-1, 0, IPC_RMID));
+}
+
+void watchFiles(const char *file)
+{
+#ifdef SYS_inotify_init
+    report("inotify_init", ::syscall(SYS_inotify_init));
+#endif
+    const int watcher = int(report("inotify_init1", ::inotify_init1(IN_CLOEXEC)));
+    report("inotify_add_watch", ::inotify_add_watch(watcher, file, IN_ALL_EVENTS));
+    report("inotify_rm_watch", ::inotify_rm_watch(watcher, 1));
+    const int fanotify = int(report("fanotify_init", ::fanotify_init(FAN_CLASS_NOTIF, O_RDONLY)));
+    report("fanotify_mark", ::fanotify_mark(fanotify, FAN_MARK_ADD, FAN_MODIFY, AT_FDCWD, file));
+}
+
+// What a program may do to itself: the C library names the caller as 0.
+void lowerOwn()
+{
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const long set = ::setrlimit(RLIMIT_NOFILE, &files);
+    std::printf("%s self-prlimit64%s\n", set == 0 ? "allowed" : "refused",
+                set == 0 ? "" : (" " + errorName(errno)).c_str());
+    const long nice = ::setpriority(PRIO_PROCESS, 0, 1);
+    std::printf("%s self-setpriority%s\n", nice == 0 ? "allowed" : "refused",
+                nice == 0 ? "" : (" " + errorName(errno)).c_str());
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(0, sizeof cores, &cores);
+    const long affinity = ::sched_setaffinity(0, sizeof cores, &cores);
+    std::printf("%s self-sched_setaffinity%s\n", affinity == 0 ? "allowed" : "refused",
+                affinity == 0 ? "" : (" " + errorName(errno)).c_str());
+    std::fflush(stdout);
+}
+
+int meddle(const char *file, pid_t other, int segment)
+{
+    changeMetadata(file);
+    reachProcess(other);
+    useSystemVIpc(segment);
+    watchFiles(file);
+    lowerOwn();
+    return 0;
+}
+#endif
+
 int reachOut(const char *self, const char *path, int port)
 {
     printEnvironment();
@@ -238,7 +389,13 @@ int main(int argc, char **argv)
         return readDescriptors();
     if (mode == "links")
         return makeLinks(argc - 2, argv + 2);
-    std::fprintf(stderr, "usage: %s session <socket> <port> | descriptors | links <path>...\n",
+#ifdef __linux__
+    if (mode == "meddle" && argc > 4)
+        return meddle(argv[2], pid_t(std::atoi(argv[3])), std::atoi(argv[4]));
+#endif
+    std::fprintf(stderr,
+                 "usage: %s session <socket> <port> | descriptors | links <path>... | "
+                 "meddle <file> <pid> <shm id>\n",
                  argv[0]);
     return 2;
 }
