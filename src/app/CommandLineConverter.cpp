@@ -295,7 +295,7 @@ int RunCommandLine(int argc, char **argv, const CommandLine &command)
     // The conversion's texts in English, like the lines around them.
     InstallCommandLineTranslations(application);
     // What a killed run of the program left behind, whatever this run does.
-    RemoveStaleWorkspaces();
+    RemoveStaleWorkspacesInBackground();
 
     switch (command.action) {
     case CommandLine::Action::Help:

@@ -22,7 +22,7 @@ extern "C" Q_DECL_EXPORT int PagoraWindowMain(int argc, char **argv)
     if (!files.error.isEmpty())
         return ReportUsageError(files.error);
     // What a killed run of the program left behind.
-    RemoveStaleWorkspaces();
+    RemoveStaleWorkspacesInBackground();
     // Asked to end (logout, kill, Ctrl+C in a terminal): the loop ends, and
     // the window takes its running conversion with it, Ghostscript stopped
     // and the workspace removed.

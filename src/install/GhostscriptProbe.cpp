@@ -83,7 +83,7 @@ bool GhostscriptProbe::confine(QString &program, QStringList &arguments)
     if (!SandboxRules::isConfinable(program))
         return true;
     try {
-        m_workspace = std::make_unique<JobWorkspace>();
+        m_workspace = std::make_shared<JobWorkspace>();
     } catch (const std::exception &error) {
         qWarning("Ghostscript probe: %s", error.what());
         return false;
@@ -130,7 +130,9 @@ void GhostscriptProbe::dropCandidate()
     m_child->deleteLater();
     m_child = nullptr;
     m_sandbox.reset();
-    m_workspace.reset();
+    // Whatever a candidate left in it is removed off this thread.
+    if (m_workspace)
+        (void)ReleaseWorkspace(std::move(m_workspace));
 }
 
 void GhostscriptProbe::conclude(bool installed)

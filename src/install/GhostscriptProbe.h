@@ -59,7 +59,7 @@ private:
     qsizetype m_next = 0;
     ChildProcess *m_child = nullptr;
     // Kept until the candidate has ended: its working folder and its ruleset.
-    std::unique_ptr<JobWorkspace> m_workspace;
+    std::shared_ptr<JobWorkspace> m_workspace;
     std::unique_ptr<GhostscriptSandbox> m_sandbox;
     bool m_running = false;
 };

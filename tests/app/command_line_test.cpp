@@ -531,6 +531,32 @@ TEST_F(CommandLineRun, HelpAndVersionNeedNoDisplay)
     }
 }
 
+// A workspace left by a run that died, filled by a taken-over Ghostscript
+// to hold up its removal (a chain of folders deeper than any walk goes, a
+// folder of mode 0500): the next start, even one that only prints the
+// version, answers at once, and the workspace is gone when it has ended.
+TEST_F(CommandLineRun, AStaleWorkspaceMadeToHoldUpItsRemovalHoldsUpNoStart)
+{
+    const QString own = m_temporary.filePath(QStringLiteral("pagora-%1").arg(::getuid()));
+    const QString stale = own + QStringLiteral("/job-deadbeef01");
+    ASSERT_TRUE(QDir().mkpath(stale));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    TestFiles::writeBytes(stale + QStringLiteral("/.lock"), "");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("cd \"$1\" && mkdir -p \"$(printf 'deeper/%.0s' "
+                                                "$(seq 70))\" && mkdir readonly && : > "
+                                                "readonly/file && chmod 500 readonly"),
+                                 QStringLiteral("sh"), stale}),
+              0);
+    ASSERT_EQ(workspaces(), QStringList{"job-deadbeef01"});
+
+    const Outcome version = pagora({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, QByteArray("Pagora 1.0.0\n"));
+    EXPECT_EQ(workspaces(), QStringList());
+}
+
 TEST_F(CommandLineRun, OutputFolderTakesThePdfsAndOneNameOnlyOnce)
 {
     copyFixture(QStringLiteral("hello.ps"), QStringLiteral("a.ps"));

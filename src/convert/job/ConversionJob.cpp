@@ -43,6 +43,10 @@ ConversionJob::ConversionJob(QString ghostscriptPath, QString inputPath, QString
     connect(m_run, &GhostscriptRun::started, this, &ConversionJob::ghostscriptStarted);
     connect(m_run, &GhostscriptRun::finished, this, &ConversionJob::onGhostscriptFinished);
     connect(m_placement, &PdfPlacement::placed, this, &ConversionJob::onPlaced);
+    connect(&m_removal, &QFutureWatcher<void>::finished, this, [this] {
+        if (m_ending)
+            end();
+    });
 }
 
 ConversionJob::~ConversionJob() = default;
@@ -391,10 +395,17 @@ void ConversionJob::fail(const QString &explanation, bool withOutput)
     show(FailureDialog(explanation, withOutput));
 }
 
+void ConversionJob::releaseWorkspace()
+{
+    if (m_workspace)
+        m_removal.setFuture(ReleaseWorkspace(std::move(m_workspace)));
+}
+
 void ConversionJob::show(const MessageDialog &dialog)
 {
-    // The workspace is of no more use once the verdict is in.
-    m_workspace.reset();
+    // The workspace is of no more use once the verdict is in: removed while
+    // the dialog tells it.
+    releaseWorkspace();
     if (m_dialogs == nullptr) {
         finish(m_outcome);
         return;
@@ -409,12 +420,24 @@ void ConversionJob::show(const MessageDialog &dialog)
 
 void ConversionJob::finish(Outcome outcome)
 {
+    if (m_state == State::Done || m_ending)
+        return;
+    m_ending = true;
+    m_outcome = outcome;
+    m_preparation->stop();
+    // Told finished once its folder is gone, whatever a taken-over
+    // Ghostscript left in it, without this thread waiting for that.
+    releaseWorkspace();
+    if (!m_removal.isFinished())
+        return;
+    end();
+}
+
+void ConversionJob::end()
+{
     if (m_state == State::Done)
         return;
     m_state = State::Done;
-    m_outcome = outcome;
-    m_preparation->stop();
-    m_workspace.reset();
-    emit finished(outcome);
+    emit finished(m_outcome);
     deleteLater();
 }

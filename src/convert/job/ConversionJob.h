@@ -7,6 +7,7 @@
 
 #include <QByteArrayList>
 #include <QDeadlineTimer>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
@@ -147,6 +148,10 @@ private:
     // withOutput: explanation begins with Ghostscript's output.
     void fail(const QString &explanation, bool withOutput = false);
     void finish(Outcome outcome);
+    // Ends the job once its workspace is removed.
+    void end();
+    // Lets go of the workspace; its folder is removed off this thread.
+    void releaseWorkspace();
     void show(const MessageDialog &dialog);
     int remainingMs() const;
 
@@ -173,6 +178,10 @@ private:
     QDeadlineTimer m_deadline;
     qint64 m_pausedRemainingMs = -1;
     std::shared_ptr<JobWorkspace> m_workspace;
+    // The workspace's removal, once the job has let go of it; finished()
+    // follows its end.
+    QFutureWatcher<void> m_removal;
+    bool m_ending = false;
     std::shared_ptr<const OutputFolder> m_output;
     // The PDF's name in m_output.
     QString m_outputName;

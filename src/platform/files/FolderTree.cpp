@@ -15,8 +15,13 @@ namespace
 // this program runs makes folders deeper than a few.
 constexpr int kDeepestFolder = 64;
 // Removing entries while the folder is read may hide others on some file
-// systems: the folder is read again until it is empty.
+// systems: a folder is read at most this often.
 constexpr int kRemovalPasses = 3;
+// What a removal walks at most, whatever a taken-over Ghostscript left in
+// its workspace: levels (each holds one descriptor) and entries. Past them
+// the rest stays, and the removal says that it did not remove everything.
+constexpr qsizetype kDeepestRemoval = 256;
+constexpr qint64 kMostRemovals = 1000000;
 
 // Closes the descriptor when it goes.
 struct Held {
@@ -62,25 +67,110 @@ template <typename Visit> bool forEachEntry(int folder, Visit visit)
     return complete;
 }
 
-bool removeContents(int folder, int depth)
+// One folder on the way down while a tree is removed: its own stream (and
+// so its own descriptor), and its name in the folder above.
+struct Level {
+    DIR *stream;
+    QByteArray name;
+    int rereads = 0;      // times the folder was read again from its start
+    bool sawEntry = false; // in the current reading
+};
+
+// Opens the folder name in parent to empty it: a folder that denies this
+// program its own rights (a folder of ours made 0500 or 0000) gets them
+// back first, so that nothing in it stays for want of them.
+int openToEmpty(int parent, const char *name)
 {
-    return forEachEntry(folder, [folder, depth](const char *name, const struct stat &st) {
-        if (!S_ISDIR(st.st_mode))
-            return ::unlinkat(folder, name, 0) == 0 || errno == ENOENT;
-        const Held inner(OpenSubfolder(folder, name));
-        if (inner.descriptor < 0)
-            return errno == ENOENT;
-        if (depth >= kDeepestFolder)
-            return false;
-        for (int pass = 0; pass < kRemovalPasses; ++pass) {
-            removeContents(inner.descriptor, depth + 1);
-            if (::unlinkat(folder, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
-                return true;
-            if (errno != ENOTEMPTY && errno != EEXIST)
-                return false;
-        }
+    int folder = OpenSubfolder(parent, name);
+    if (folder < 0 && errno == EACCES && ::fchmodat(parent, name, S_IRWXU, 0) == 0)
+        folder = OpenSubfolder(parent, name);
+    struct stat st = {};
+    if (folder >= 0 && ::fstat(folder, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(folder, st.st_mode | S_IRWXU);
+    return folder;
+}
+
+// Removes everything in folder in one walk down the tree, without recursion:
+// each folder is read once (again, at most twice, where removing entries
+// hid others from the reading) and removed as soon as it has been read to
+// its end. Nothing below kDeepestRemoval levels is entered, and the walk
+// stops after kMostRemovals entries: what is left then stays, and the
+// result says so. A link is removed, never followed.
+bool removeTree(int folder)
+{
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *top = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (top == nullptr) {
+        if (own >= 0)
+            ::close(own);
         return false;
-    });
+    }
+    QList<Level> levels{{top, {}}};
+    bool complete = true;
+    qint64 visited = 0;
+    while (!levels.isEmpty()) {
+        Level &level = levels.last();
+        const int here = ::dirfd(level.stream);
+        if (const dirent *entry = ::readdir(level.stream)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            level.sawEntry = true;
+            if (++visited > kMostRemovals) {
+                complete = false;
+                break;
+            }
+            struct stat st = {};
+            if (::fstatat(here, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                complete = complete && errno == ENOENT;
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) {
+                complete = complete && (::unlinkat(here, entry->d_name, 0) == 0 || errno == ENOENT);
+                continue;
+            }
+            if (levels.size() > kDeepestRemoval) {
+                complete = false;
+                continue;
+            }
+            const int inner = openToEmpty(here, entry->d_name);
+            DIR *stream = inner >= 0 ? ::fdopendir(inner) : nullptr;
+            if (stream == nullptr) {
+                complete = complete && inner < 0 && errno == ENOENT;
+                if (inner >= 0)
+                    ::close(inner);
+                continue;
+            }
+            levels.append({stream, QByteArray(entry->d_name)});
+            continue;
+        }
+        // Read to its end: the folder goes, unless it is the one emptied.
+        // Entries hidden from the reading by the removals are read again.
+        const bool again = level.rereads < kRemovalPasses - 1;
+        if (levels.size() == 1) {
+            if (level.sawEntry && again) {
+                ++level.rereads;
+                level.sawEntry = false;
+                ::rewinddir(level.stream);
+                continue;
+            }
+        } else {
+            const int above = ::dirfd(levels.at(levels.size() - 2).stream);
+            const bool removed = ::unlinkat(above, level.name.constData(), AT_REMOVEDIR) == 0 ||
+                                 errno == ENOENT;
+            if (!removed && (errno == ENOTEMPTY || errno == EEXIST) && again) {
+                ++level.rereads;
+                level.sawEntry = false;
+                ::rewinddir(level.stream);
+                continue;
+            }
+            complete = complete && removed;
+        }
+        ::closedir(level.stream);
+        levels.removeLast();
+    }
+    for (const Level &level : std::as_const(levels))
+        ::closedir(level.stream);
+    return complete;
 }
 
 qint64 diskUse(int folder, int depth, const std::atomic<bool> *stop)
@@ -143,7 +233,7 @@ QList<QByteArray> FolderEntryNames(int folder)
 
 bool RemoveFolderContents(int folder)
 {
-    return removeContents(folder, 0);
+    return removeTree(folder);
 }
 
 bool RemoveFolder(int parent, const char *name, int folder)
@@ -151,20 +241,16 @@ bool RemoveFolder(int parent, const char *name, int folder)
     struct stat held = {};
     if (::fstat(folder, &held) != 0)
         return false;
-    for (int pass = 0; pass < kRemovalPasses; ++pass) {
-        removeContents(folder, 0);
-        // The name is removed only while it still stands for this folder.
-        struct stat named = {};
-        if (::fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT && RemoveFolderContents(folder);
-        if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-            return RemoveFolderContents(folder);
-        if (::unlinkat(parent, name, AT_REMOVEDIR) == 0)
-            return true;
-        if (errno != ENOTEMPTY && errno != EEXIST)
-            return false;
-    }
-    return false;
+    if ((held.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(folder, held.st_mode | S_IRWXU);
+    const bool emptied = removeTree(folder);
+    // The name is removed only while it still stands for this folder.
+    struct stat named = {};
+    if (::fstatat(parent, name, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && emptied;
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return emptied;
+    return emptied && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 qint64 FolderDiskUse(int folder, const std::atomic<bool> *stop)

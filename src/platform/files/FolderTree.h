@@ -20,7 +20,11 @@ QList<QByteArray> FolderEntries(int folder);
 // for a folder read again and again (tens of thousands of names on a share).
 QList<QByteArray> FolderEntryNames(int folder);
 
-// Removes everything in folder; false when something stayed.
+// Removes everything in folder; false when something stayed. One walk
+// down the tree, without recursion, in bounded time whatever the folder
+// holds: folders of this program's user that deny it their own rights get
+// them back first; nothing deeper than 256 levels is entered and the walk
+// ends after a million entries, leaving the rest.
 bool RemoveFolderContents(int folder);
 
 // Removes the entry name of parent, which is the open folder, with all

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <cstring>
@@ -53,6 +55,10 @@ QByteArray plainName(const QString &name)
     }
     return encoded;
 }
+
+// Removals run here: bounded, but never on the thread that asks, and never
+// behind other work that keeps the global pool busy.
+Q_GLOBAL_STATIC(QThreadPool, removalThreads)
 
 void closeDescriptor(int &descriptor)
 {
@@ -106,8 +112,8 @@ void JobWorkspace::release()
 {
     // Through the descriptors held since the folder was made: should its
     // name, or the private folder's, lead elsewhere by now, that is left be.
-    if (m_folder >= 0)
-        RemoveFolder(m_base.descriptor(), m_name.constData(), m_folder);
+    if (m_folder >= 0 && !RemoveFolder(m_base.descriptor(), m_name.constData(), m_folder))
+        qWarning("Pagora: could not remove all of the workspace %s", qPrintable(m_path));
     closeDescriptor(m_folder);
     closeDescriptor(m_lock);
 }
@@ -174,6 +180,21 @@ QString JobWorkspace::inputName(const QString &inputPath)
                : QStringLiteral("input.ps");
 }
 
+QFuture<void> ReleaseWorkspace(std::shared_ptr<JobWorkspace> workspace)
+{
+    // Let go inside the task: what a task captures is kept until the pool
+    // destroys it, after the future has ended.
+    return QtConcurrent::run(removalThreads(), [workspace = std::move(workspace)]() mutable {
+        workspace.reset();
+    });
+}
+
+void RemoveStaleWorkspacesInBackground()
+{
+    // Nobody waits for it; the threads' pool does, when the program ends.
+    (void)QtConcurrent::run(removalThreads(), &RemoveStaleWorkspaces);
+}
+
 void RemoveStaleWorkspaces()
 {
     try {
@@ -195,8 +216,9 @@ void RemoveStaleWorkspaces()
                                    ? ::flock(lock, LOCK_EX | LOCK_NB) == 0
                                    : lockError == ENOENT && ::fstat(folder, &st) == 0 &&
                                          st.st_mtime < ::time(nullptr) - kUnlockedGraceSeconds;
-            if (stale)
-                RemoveFolder(base.descriptor(), name.constData(), folder);
+            if (stale && !RemoveFolder(base.descriptor(), name.constData(), folder))
+                qWarning("Pagora: could not remove all of the stale workspace %s/%s",
+                         qPrintable(base.path()), name.constData());
             if (lock >= 0)
                 ::close(lock);
             ::close(folder);

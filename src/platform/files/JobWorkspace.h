@@ -2,7 +2,10 @@
 
 #include "platform/files/TemporaryFolder.h"
 
+#include <QFuture>
 #include <QString>
+
+#include <memory>
 
 // A conversion's own folder inside the private temporary folder (mode 0700):
 // it holds the link to the input, the repaired copy, the prolog, the
@@ -67,7 +70,14 @@ private:
     int m_lock = -1;
 };
 
+// Lets go of workspace on a thread kept for removals (never the caller's,
+// never one a busy pool of other work holds up): where that was its last
+// owner, its folder is removed there. The future ends once that is done.
+QFuture<void> ReleaseWorkspace(std::shared_ptr<JobWorkspace> workspace);
+
 // Removes the workspaces in the private temporary folder whose programs have
 // ended without removing them (killed, crashed, power lost). Workspaces of
 // running programs, this one included, are left alone.
 void RemoveStaleWorkspaces();
+// The same on the thread kept for removals: a start never waits for it.
+void RemoveStaleWorkspacesInBackground();

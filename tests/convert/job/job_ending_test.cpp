@@ -5,6 +5,7 @@
 #include "convert/job/ConversionJob.h"
 #include "convert/job/GhostscriptRun.h"
 
+#include "HostileTestSupport.h"
 #include "JobTestSupport.h"
 #include "MissingFontTestSupport.h"
 #include "TestFiles.h"
@@ -137,3 +138,42 @@ INSTANTIATE_TEST_SUITE_P(Endings, JobEnding,
                              }
                              return "";
                          });
+
+// A Ghostscript taken over to hold up its workspace's removal leaves a
+// chain of folders deeper than any walk goes, a folder of mode 0500 and a
+// hundred thousand files: the job still ends with its folder gone, and this
+// thread goes on with its events meanwhile, the removal done elsewhere.
+TEST(JobWorkspaceRemoval, WhateverGhostscriptLeftGoesBeforeTheEndAndOffThisThread)
+{
+    ensureCoreApplication();
+    const PrivateTemporaryFolder temporary;
+    QTemporaryDir docs;
+    const QString ghostscript = docs.filePath(QStringLiteral("gs"));
+    TestFiles::writeScript(
+        ghostscript,
+        QByteArrayLiteral("mkdir -p \"$(printf 'deeper/%.0s' $(seq 70))\" || exit 2\n"
+                          "mkdir readonly && : > readonly/file && chmod 500 readonly\n"
+                          "seq 100000 | sed 's/^/f/' | xargs touch\n"
+                          "echo 'Error: /undefined in nothing' >&2\nexit 1\n"));
+    writeBytes(docs.filePath(QStringLiteral("x.ps")), "%!PS\nshowpage\n");
+
+    auto *job = new ConversionJob(ghostscript, docs.filePath(QStringLiteral("x.ps")),
+                                  docs.filePath(QStringLiteral("x.pdf")), nullptr);
+    job->setFontIndex(nullptr);
+    std::optional<ConversionJob::Outcome> outcome;
+    QStringList foldersAtTheEnd;
+    std::optional<Hostile::ResponsivenessProbe> probe;
+    QObject::connect(job, &ConversionJob::ghostscriptFinished, [&probe] { probe.emplace(); });
+    QObject::connect(job, &ConversionJob::finished, [&](ConversionJob::Outcome told) {
+        outcome = told;
+        foldersAtTheEnd = temporary.jobFolders();
+    });
+    job->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 120000));
+
+    EXPECT_EQ(*outcome, ConversionJob::Outcome::Failed);
+    EXPECT_EQ(foldersAtTheEnd, QStringList());
+    ASSERT_TRUE(probe.has_value());
+    // Removing it here took this thread most of a second.
+    EXPECT_LT(probe->longestPauseMs(), 250);
+}

@@ -3,6 +3,7 @@
 
 #include "ScopedVariable.h"
 #include "TestFiles.h"
+#include "ThreadCapabilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,9 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#endif
 
 namespace
 {
@@ -351,6 +355,69 @@ TEST_F(WorkspaceLocation, StaleRemovalFollowsNoLink)
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo(named).isSymLink());
     EXPECT_EQ(victim.entries(), "keep");
+}
+
+// What a taken-over Ghostscript may leave in its workspace to hold up its
+// removal: a chain of folders deeper than any walk goes, with a file at its
+// bottom; a folder of mode 0500 and one of mode 0000, each holding a file;
+// a thousand files beside them.
+void fillToHoldUpRemoval(int workspace)
+{
+    int folder = ::fcntl(workspace, F_DUPFD_CLOEXEC, 0);
+    for (int level = 0; level < 70 && folder >= 0; ++level) {
+        ASSERT_EQ(::mkdirat(folder, "deeper", 0700), 0);
+        const int inner = ::openat(folder, "deeper", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = inner;
+    }
+    ASSERT_GE(folder, 0);
+    ::close(::openat(folder, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ::close(folder);
+    for (const auto &[name, mode] : {std::pair{"readonly", 0500}, std::pair{"closed", 0000}}) {
+        ASSERT_EQ(::mkdirat(workspace, name, 0700), 0);
+        const QByteArray file = QByteArray(name) + "/file";
+        ::close(::openat(workspace, file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_EQ(::fchmodat(workspace, name, mode_t(mode), 0), 0);
+    }
+    for (int i = 0; i < 1000; ++i)
+        ::close(::openat(workspace, QByteArray("file" + QByteArray::number(i)).constData(),
+                         O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// A workspace goes with everything in it, however it was filled: when its
+// job ends, and when a later start finds it left by a program that died.
+// Run without the rights that let root write into any folder, as a user's
+// Pagora runs.
+TEST_F(WorkspaceLocation, AnythingLeftInAWorkspaceGoesWithIt)
+{
+    const ScopedVariable temporary("TMPDIR", encoded(m_root.path()));
+    const QString folder = TemporaryFolder().nativePath();
+    const auto workspaces = [&folder] {
+        return QDir(folder).entryList({QStringLiteral("job-*")}, QDir::Dirs | QDir::Hidden);
+    };
+#ifdef __linux__
+    const WithoutCapabilities asAUser{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+#endif
+    {
+        SCOPED_TRACE("when its job ends");
+        {
+            const JobWorkspace workspace;
+            fillToHoldUpRemoval(workspace.descriptor());
+        }
+        EXPECT_EQ(workspaces(), QStringList());
+    }
+    {
+        SCOPED_TRACE("left by a program that died");
+        const QString stale = folder + QStringLiteral("/job-dead02");
+        makeFolder(stale, 0700);
+        TestFiles::writeBytes(stale + QStringLiteral("/.lock"), "");
+        const int opened = ::open(encoded(stale).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(opened, 0);
+        fillToHoldUpRemoval(opened);
+        ::close(opened);
+        RemoveStaleWorkspaces();
+        EXPECT_EQ(workspaces(), QStringList());
+    }
 }
 
 qint64 g_blocks = 0;

@@ -1,6 +1,7 @@
 #include "platform/watch/FolderWatcher.h"
 
 #include "TestFiles.h"
+#include "ThreadCapabilities.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/capability.h>
-#include <sys/syscall.h>
 #endif
 
 namespace {
@@ -205,32 +205,6 @@ TEST_F(Watching, TheSettleTimeRunsFromTheLastWrite)
 }
 
 #ifdef __linux__
-// This thread without CAP_LEASE, as the watcher of a user who is not root:
-// no lease can be taken on another user's file.
-class WithoutLeaseCapability
-{
-public:
-    WithoutLeaseCapability()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~WithoutLeaseCapability()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    bool lowered() const { return m_lowered; }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
-
 // Writes a file in small pieces for about three seconds, through one
 // descriptor; when moveTo is given, the file is moved there after the
 // first piece and written on.
@@ -260,7 +234,8 @@ TEST_F(Watching, AFileWrittenOnWhereNoLeaseCanTellIsToldWhole)
         QTemporaryDir stage;
         for (const QString &folder : {stage.path(), m_dir.path()})
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-        WithoutLeaseCapability withoutLeases;
+        // As the watcher of a user who is not root: no lease on another's file.
+        const WithoutCapabilities withoutLeases{CAP_LEASE};
         ASSERT_TRUE(withoutLeases.lowered());
         watch();
         QProcess writer;
