@@ -163,18 +163,17 @@ TEST_F(InstalledFontFilesTest, MapNamesTheWorkspaceToGhostscriptByteForByte)
          {QStringLiteral("/tmp/a plain name"), QStringLiteral("/tmp/closes) early"),
           QStringLiteral("/tmp/opens( once"), QStringLiteral("/tmp/back\\slash\\"),
           QStringLiteral("/tmp/\\) both \\("), QStringLiteral("/tmp/line\nfeed\r\nand\rreturn"),
-          QStringLiteral("/tmp/tab\tbell\a delete\x7f"),
-          QStringLiteral("/tmp/Prüfungsbögen €")}) {
+          QStringLiteral("/tmp/tab\tbell\a delete\x7f"), QStringLiteral("/tmp/Prüfungsbögen €")}) {
         SCOPED_TRACE(QFile::encodeName(workspace).toStdString());
         writeBytes(map, handover.mapText(workspace));
         const QByteArray read = TestFiles::runTool(
-            m_ghostscript, {QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"),
-                            QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                            QStringLiteral("-sMAP=") + map,
-                            QStringLiteral("--permit-file-read=") + map, QStringLiteral("-c"),
-                            readStrings});
-        EXPECT_EQ(read, hex(workspace + QStringLiteral("/_font_1")) +
-                            hex(workspace + QStringLiteral("/_font_2")));
+            m_ghostscript,
+            {QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"), QStringLiteral("-dBATCH"),
+             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sMAP=") + map,
+             QStringLiteral("--permit-file-read=") + map, QStringLiteral("-c"), readStrings});
+        EXPECT_EQ(read.toStdString(), (hex(workspace + QStringLiteral("/_font_1")) +
+                                       hex(workspace + QStringLiteral("/_font_2")))
+                                          .toStdString());
     }
 }
 
