@@ -322,12 +322,12 @@ bool OutputFolder::place(int sourceFolder, const QString &name, const QString &t
                          m_staged};
     if (from.st_dev == into.st_dev)
         return renameInto(sourceFolder, source, file.get(), to, error);
-#ifdef O_TMPFILE
     if (m_staging == Staging::UnnamedWherePossible) {
+#ifdef O_TMPFILE
         if (const std::optional<bool> placed = placeUnnamed(file.get(), to, error))
             return *placed;
-    }
 #endif
+    }
     return placeNamed(file.get(), to, error);
 #else
     Q_UNUSED(sourceFolder);
