@@ -132,13 +132,14 @@ QByteArray siblingName(const QString &target)
 
 // Where the file goes: the open folder, the target's name in it, the same
 // name as text for the hidden names beside it, the file's permission bits,
-// and the flag that stops a copy.
+// the flag that stops a copy, and whom to tell when the copy is staged.
 struct Destination {
     int folder;
     QByteArray name;
     QString text;
     mode_t mode;
     const std::atomic<bool> *stop;
+    const std::function<void()> &staged;
 };
 
 // The copy's bytes and permission bits, written through to the disk before
@@ -148,6 +149,21 @@ bool fillCopy(int file, int copy, const Destination &to)
 {
     return copyAll(file, copy, to.stop) && ::fchmod(copy, to.mode) == 0 &&
            ::fsync(copy) == 0 && !stopped(to.stop);
+}
+
+// The complete copy, standing under the hidden name sibling beside the
+// target, takes the target's name unless it was stopped by now; whatever
+// keeps it from the name, the hidden name goes with it.
+bool takeTargetName(const QByteArray &sibling, const Destination &to, QString *error)
+{
+    if (to.staged)
+        to.staged();
+    if (!stopped(to.stop) &&
+        ::renameat(to.folder, sibling.constData(), to.folder, to.name.constData()) == 0)
+        return true;
+    *error = systemError();
+    ::unlinkat(to.folder, sibling.constData(), 0);
+    return false;
 }
 
 bool renameInto(int sourceFolder, const QByteArray &source, int file, const Destination &to,
@@ -181,14 +197,8 @@ std::optional<bool> placeUnnamed(int file, const Destination &to, QString *error
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(copy.get());
     const QByteArray sibling = siblingName(to.text);
     if (::linkat(AT_FDCWD, self.constData(), to.folder, sibling.constData(),
-                 AT_SYMLINK_FOLLOW) == 0) {
-        if (!stopped(to.stop) &&
-            ::renameat(to.folder, sibling.constData(), to.folder, to.name.constData()) == 0)
-            return true;
-        *error = systemError();
-        ::unlinkat(to.folder, sibling.constData(), 0);
-        return false;
-    }
+                 AT_SYMLINK_FOLLOW) == 0)
+        return takeTargetName(sibling, to, error);
     // No /proc to name it through: the named way.
     ::lseek(file, 0, SEEK_SET);
     return std::nullopt;
@@ -209,13 +219,12 @@ bool placeNamed(int file, const Destination &to, QString *error)
             *error = systemError();
             return false;
         }
-        if (!fillCopy(file, copy.get(), to) ||
-            ::renameat(to.folder, sibling.constData(), to.folder, to.name.constData()) != 0) {
+        if (!fillCopy(file, copy.get(), to)) {
             *error = systemError();
             ::unlinkat(to.folder, sibling.constData(), 0);
             return false;
         }
-        return true;
+        return takeTargetName(sibling, to, error);
     }
     *error = systemError(EEXIST);
     return false;
@@ -309,13 +318,16 @@ bool OutputFolder::place(int sourceFolder, const QString &name, const QString &t
         *error = systemError();
         return false;
     }
-    const Destination to{m_folder, target, targetName, placedMode(m_folder, target), stop};
+    const Destination to{m_folder, target, targetName, placedMode(m_folder, target), stop,
+                         m_staged};
     if (from.st_dev == into.st_dev)
         return renameInto(sourceFolder, source, file.get(), to, error);
+    if (m_staging == Staging::UnnamedWherePossible) {
 #ifdef O_TMPFILE
-    if (const std::optional<bool> placed = placeUnnamed(file.get(), to, error))
-        return *placed;
+        if (const std::optional<bool> placed = placeUnnamed(file.get(), to, error))
+            return *placed;
 #endif
+    }
     return placeNamed(file.get(), to, error);
 #else
     Q_UNUSED(sourceFolder);

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 // A folder finished files go into, opened once: by a job for its own PDF, or
 // once for a whole run of the queue and shared by its jobs. Everything later
@@ -45,7 +47,23 @@ public:
     // True when a file in sourceFolder reaches this folder by a rename.
     bool isOnFileSystemOf(int sourceFolder) const;
 
+    // How a copy waits beside the target until it is complete: unnamed,
+    // given a hidden name only once it is written through, where the system
+    // has unnamed files (Linux); under a hidden name of its own from the
+    // start everywhere else. Named takes the second way here too, so that
+    // it can be tried where the first one is always taken. Set before the
+    // folder is shared.
+    enum class Staging { UnnamedWherePossible, Named };
+    void setStaging(Staging staging) { m_staging = staging; }
+    // Called on the copying thread when a complete copy stands under its
+    // hidden name beside the target, right before it takes the target's
+    // name: the last moment at which stop still keeps the older file. Set
+    // before the folder is shared.
+    void setStagedCallback(std::function<void()> staged) { m_staged = std::move(staged); }
+
 private:
     int m_folder = -1;
     QString m_openError;
+    Staging m_staging = Staging::UnnamedWherePossible;
+    std::function<void()> m_staged;
 };

@@ -1,4 +1,5 @@
 #include "InstalledFontConversionTest.h"
+#include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include "convert/fonts/FontIndex.h"
@@ -135,6 +136,72 @@ TEST_F(InstalledFontFilesTest, AFontNamedWithDelimitersIsLeftOutOfTheMap)
     EXPECT_EQ(result.missing, QByteArrayList{"Evil (x) y"});
     EXPECT_TRUE(namesFont(embeddedFonts(QStringLiteral("evil-name")),
                           QStringLiteral("PagoraTestSans-Bold")));
+}
+
+// --- A workspace whose path the map must escape -------------------------------
+
+// The map names each font by its link in the workspace, whose path TMPDIR
+// decides. Ghostscript reads every string of the map back as exactly that
+// path, for a face of a collection and for a font of its own file alike,
+// whatever the path holds: what ends a string or escapes in it, line breaks,
+// control bytes and UTF-8.
+TEST_F(InstalledFontFilesTest, MapNamesTheWorkspaceToGhostscriptByteForByte)
+{
+    InstalledFontHandover handover(waitForIndex());
+    ASSERT_EQ(handover.add({"PagoraTestSans-Bold", "PagoraTestSerif-Regular"}), 2);
+    const QString map = m_work.filePath(QStringLiteral("read.map"));
+    // Every string of the map in turn, each byte in hexadecimal.
+    const QString readStrings = QStringLiteral(
+        "/hex { { 256 add 16 3 string cvrs 1 2 getinterval print } forall (\n) print } def "
+        "MAP (r) file /map exch def "
+        "{ map token not { exit } if dup type /stringtype eq { hex } { pop } ifelse } loop");
+    const auto hex = [](const QString &path) {
+        return QFile::encodeName(path).toHex().toUpper() + '\n';
+    };
+
+    for (const QString &workspace :
+         {QStringLiteral("/tmp/a plain name"), QStringLiteral("/tmp/closes) early"),
+          QStringLiteral("/tmp/opens( once"), QStringLiteral("/tmp/back\\slash\\"),
+          QStringLiteral("/tmp/\\) both \\("), QStringLiteral("/tmp/line\nfeed\r\nand\rreturn"),
+          QStringLiteral("/tmp/tab\tbell\a delete\x7f"), QStringLiteral("/tmp/Prüfungsbögen €")}) {
+        SCOPED_TRACE(QFile::encodeName(workspace).toStdString());
+        writeBytes(map, handover.mapText(workspace));
+        const QByteArray read = TestFiles::runTool(
+            m_ghostscript,
+            {QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"), QStringLiteral("-dBATCH"),
+             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sMAP=") + map,
+             QStringLiteral("--permit-file-read=") + map, QStringLiteral("-c"), readStrings});
+        EXPECT_EQ(read.toStdString(), (hex(workspace + QStringLiteral("/_font_1")) +
+                                       hex(workspace + QStringLiteral("/_font_2")))
+                                          .toStdString());
+    }
+}
+
+// Under a TMPDIR whose name would end the map's strings early, the fonts still
+// reach Ghostscript through the map: the document converts, the installed
+// faces embedded.
+TEST_F(InstalledFontFilesTest, AFontIsEmbeddedUnderATemporaryFolderWithParentheses)
+{
+    const QString temporary = m_work.filePath(QStringLiteral("tmp )odd( name"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0700), 0);
+    const ScopedVariable variable("TMPDIR", QFile::encodeName(temporary));
+    const QByteArray document =
+        "%!PS\n/PagoraTestSans-Bold findfont 30 scalefont setfont 40 700 moveto (Bold) show\n"
+        "/PagoraTestSerif-Regular findfont 30 scalefont setfont 40 640 moveto (Serif) show\n"
+        "showpage\n";
+
+    const Result result = convert(document, QStringLiteral("odd-workspace"));
+    EXPECT_EQ(result.outcome, ConversionJob::Outcome::Converted) << result.told.toStdString();
+    EXPECT_EQ(result.installed, (QByteArrayList{"PagoraTestSans-Bold", "PagoraTestSerif-Regular"}));
+    const QStringList embedded = embeddedFonts(QStringLiteral("odd-workspace"));
+    EXPECT_TRUE(namesFont(embedded, QStringLiteral("PagoraTestSans-Bold")))
+        << embedded.join(QLatin1Char(' ')).toStdString();
+    // The job worked there, and cleaned up after itself.
+    EXPECT_TRUE(QDir(temporary + QStringLiteral("/pagora-%1").arg(::getuid())).exists());
+    EXPECT_TRUE(QDir(temporary + QStringLiteral("/pagora-%1").arg(::getuid()))
+                    .entryList({QStringLiteral("job-*")}, QDir::Dirs | QDir::Hidden)
+                    .isEmpty());
 }
 
 // --- A link in a shared font folder, turned by its owner ----------------------

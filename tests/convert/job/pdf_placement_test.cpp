@@ -2,6 +2,7 @@
 // two lie on different file systems: a copy made by this program, which a
 // cancel stops before it replaces anything.
 #include "convert/job/ConversionJob.h"
+#include "platform/files/OutputFolder.h"
 
 #include "JobTestSupport.h"
 #include "ScopedVariable.h"
@@ -9,9 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -51,8 +57,24 @@ dev_t deviceOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
 }
 
+// How the copy waits beside the older PDF until it is complete, and when the
+// cancel comes: never, while the bytes are copied, or once the complete copy
+// stands under its hidden name and is about to take the older PDF's name.
+enum class CancelAt { Never, DuringTheCopy, WhenStaged };
+
+struct PlacementCase {
+    const char *what;
+    OutputFolder::Staging staging;
+    CancelAt cancelAt;
+};
+
+void PrintTo(const PlacementCase &test, std::ostream *os)
+{
+    *os << test.what;
+}
+
 // The documents on the disk, the job's workspace (through TMPDIR) in memory.
-class CopiedPlacement : public testing::Test
+class CopiedPlacement : public testing::TestWithParam<PlacementCase>
 {
 protected:
     void SetUp() override
@@ -76,47 +98,91 @@ protected:
 } // namespace
 
 // The copy goes on when nobody stops it, and replaces the older PDF whole;
-// a cancel while it runs stops it: the job is cancelled, the older PDF keeps
-// its bytes and no staged copy is left beside it.
-TEST_F(CopiedPlacement, CancelDuringTheCopyKeepsTheOlderPdf)
+// a cancel while it runs, or even once the complete copy stands beside the
+// older PDF, stops it: the job is cancelled, the older PDF keeps its bytes
+// and no staged copy is left beside it. Either way of staging the copy.
+TEST_P(CopiedPlacement, ACancelKeepsTheOlderPdf)
 {
+    const PlacementCase test = GetParam();
     const QString ghostscript = doc(QStringLiteral("gs"));
     TestFiles::writeScript(ghostscript, kBigPdfGhostscript);
     QFile::copy(TestFiles::fixture(QStringLiteral("hello.ps")), doc(QStringLiteral("x.ps")));
+    writeBytes(doc(QStringLiteral("x.pdf")), kOlderPdf);
+    // The folder's entries, hidden ones too, in the order of their names.
+    const auto entries = [this] {
+        return QDir(m_docs.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name)
+            .join(u' ')
+            .toStdString();
+    };
 
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "left to finish");
-        writeBytes(doc(QStringLiteral("x.pdf")), kOlderPdf);
-        auto *job = new ConversionJob(ghostscript, doc(QStringLiteral("x.ps")),
-                                      doc(QStringLiteral("x.pdf")), nullptr);
-        ConversionJob::State stateAtCancel = ConversionJob::State::Idle;
-        if (cancel) {
-            // After Ghostscript has ended the job goes on to place the PDF
-            // before it returns to the event loop, where the cancel waits.
-            QObject::connect(job, &ConversionJob::ghostscriptFinished, job, [&stateAtCancel, job] {
-                QMetaObject::invokeMethod(
-                    job,
-                    [&stateAtCancel, job] {
-                        stateAtCancel = job->state();
-                        job->cancel();
-                    },
-                    Qt::QueuedConnection);
-            });
-        }
-        job->start();
-        const ConversionJob::Outcome outcome = JobTestSupport::waitForJob(job);
+    auto *job = new ConversionJob(ghostscript, doc(QStringLiteral("x.ps")),
+                                  doc(QStringLiteral("x.pdf")), nullptr);
+    ConversionJob::State stateAtCancel = ConversionJob::State::Idle;
+    const auto cancel = [&stateAtCancel, job] {
+        stateAtCancel = job->state();
+        job->cancel();
+    };
+    auto folder = std::make_shared<OutputFolder>();
+    ASSERT_TRUE(folder->open(m_docs.path()));
+    folder->setStaging(test.staging);
+    // Told on the copying thread, which waits here until the job has heard
+    // the cancel: the copy has its hidden name, not yet the older PDF's.
+    std::string entriesWhenStaged;
+    folder->setStagedCallback([&, job] {
+        entriesWhenStaged = entries();
+        if (test.cancelAt == CancelAt::WhenStaged)
+            QMetaObject::invokeMethod(job, cancel, Qt::BlockingQueuedConnection);
+    });
+    job->setOutputFolder(folder);
+    if (test.cancelAt == CancelAt::DuringTheCopy) {
+        // After Ghostscript has ended the job goes on to place the PDF
+        // before it returns to the event loop, where the cancel waits.
+        QObject::connect(job, &ConversionJob::ghostscriptFinished, job, [job, cancel] {
+            QMetaObject::invokeMethod(job, cancel, Qt::QueuedConnection);
+        });
+    }
+    job->start();
+    const ConversionJob::Outcome outcome = JobTestSupport::waitForJob(job);
 
-        const QStringList entries = QDir(m_docs.path())
-                                        .entryList(QDir::AllEntries | QDir::Hidden |
-                                                   QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        EXPECT_EQ(entries, (QStringList{"gs", "x.pdf", "x.ps"}));
-        if (cancel) {
-            EXPECT_EQ(stateAtCancel, ConversionJob::State::Placing);
-            EXPECT_EQ(outcome, ConversionJob::Outcome::Cancelled);
-            EXPECT_EQ(readBytes(doc(QStringLiteral("x.pdf"))), kOlderPdf);
-        } else {
-            EXPECT_EQ(outcome, ConversionJob::Outcome::Converted);
-            EXPECT_TRUE(readBytes(doc(QStringLiteral("x.pdf"))) == bigPdf());
-        }
+    EXPECT_EQ(entries(), "gs x.pdf x.ps");
+    if (test.cancelAt != CancelAt::DuringTheCopy) {
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\.x\\.pdf\\.[0-9a-f]{16} gs x\\.pdf x\\.ps$"))
+                .match(QString::fromStdString(entriesWhenStaged))
+                .hasMatch())
+            << entriesWhenStaged;
+    }
+    if (test.cancelAt == CancelAt::Never) {
+        EXPECT_EQ(outcome, ConversionJob::Outcome::Converted);
+        EXPECT_TRUE(readBytes(doc(QStringLiteral("x.pdf"))) == bigPdf());
+    } else {
+        EXPECT_EQ(stateAtCancel, ConversionJob::State::Placing);
+        EXPECT_EQ(outcome, ConversionJob::Outcome::Cancelled);
+        EXPECT_EQ(readBytes(doc(QStringLiteral("x.pdf"))), kOlderPdf);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StagingAndCancel, CopiedPlacement,
+    testing::Values(
+        PlacementCase{"unnamed, left to finish", OutputFolder::Staging::UnnamedWherePossible,
+                      CancelAt::Never},
+        PlacementCase{"unnamed, cancelled during the copy",
+                      OutputFolder::Staging::UnnamedWherePossible, CancelAt::DuringTheCopy},
+        PlacementCase{"unnamed, cancelled when staged", OutputFolder::Staging::UnnamedWherePossible,
+                      CancelAt::WhenStaged},
+        PlacementCase{"named, left to finish", OutputFolder::Staging::Named, CancelAt::Never},
+        PlacementCase{"named, cancelled during the copy", OutputFolder::Staging::Named,
+                      CancelAt::DuringTheCopy},
+        PlacementCase{"named, cancelled when staged", OutputFolder::Staging::Named,
+                      CancelAt::WhenStaged}),
+    [](const testing::TestParamInfo<PlacementCase> &info) {
+        std::string name;
+        for (const QString &word :
+             QString::fromLatin1(info.param.what)
+                 .split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts))
+            name += (word.left(1).toUpper() + word.mid(1)).toStdString();
+        return name;
+    });

@@ -1,15 +1,31 @@
 #include "convert/pdf/PdfCompleteness.h"
+#include "platform/files/FileDescriptor.h"
 
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <fcntl.h>
+
 namespace {
 
-// A PDF as Ghostscript writes it, and its trailer's offset.
-class PdfCompleteness : public testing::Test
+// The two ways to ask: by the file's path, and by a descriptor open on it,
+// which is how the job asks about the PDF in its workspace.
+enum class Asked { ByPath, ByDescriptor };
+
+void PrintTo(Asked asked, std::ostream *os)
+{
+    *os << (asked == Asked::ByPath ? "by path" : "by descriptor");
+}
+
+// A PDF as Ghostscript writes it, and its trailer's offset; each case is
+// asked both ways.
+class PdfCompleteness : public testing::TestWithParam<Asked>
 {
 protected:
     void SetUp() override
@@ -29,7 +45,12 @@ protected:
     bool completeAfterWriting(const QByteArray &bytes) const
     {
         TestFiles::writeBytes(path(), bytes);
-        return IsCompletePdf(path());
+        if (GetParam() == Asked::ByPath)
+            return IsCompletePdf(path());
+        const FileDescriptor pdf(
+            ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_CLOEXEC));
+        EXPECT_TRUE(pdf.isValid());
+        return IsCompletePdf(pdf.get());
     }
 
     QTemporaryDir m_dir;
@@ -38,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(PdfCompleteness, GhostscriptsPdfIsCompleteAndEveryCutOfItIsNot)
+TEST_P(PdfCompleteness, GhostscriptsPdfIsCompleteAndEveryCutOfItIsNot)
 {
     EXPECT_TRUE(completeAfterWriting(m_pdf));
     EXPECT_TRUE(completeAfterWriting(m_pdf.chopped(1))); // the last line feed is no matter
@@ -48,7 +69,7 @@ TEST_F(PdfCompleteness, GhostscriptsPdfIsCompleteAndEveryCutOfItIsNot)
     }
 }
 
-TEST_F(PdfCompleteness, TrailerMustLeadToTheCrossReferenceSection)
+TEST_P(PdfCompleteness, TrailerMustLeadToTheCrossReferenceSection)
 {
     const std::optional<qint64> offset = StartXrefOffset(m_pdf.right(kPdfTrailerBytes));
     ASSERT_TRUE(offset.has_value());
@@ -63,6 +84,12 @@ TEST_F(PdfCompleteness, TrailerMustLeadToTheCrossReferenceSection)
     EXPECT_FALSE(completeAfterWriting(m_pdf + "garbage"));
     EXPECT_TRUE(completeAfterWriting(m_pdf + "\r\n  \n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PdfCompleteness,
+                         testing::Values(Asked::ByPath, Asked::ByDescriptor),
+                         [](const testing::TestParamInfo<Asked> &info) {
+                             return info.param == Asked::ByPath ? "ByPath" : "ByDescriptor";
+                         });
 
 TEST(PdfTrailer, OffsetsAndSectionStarts)
 {

@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -346,31 +350,65 @@ TEST(ChildProcess, InheritedDescriptorsReachTheProgramUnderTheirNumbers)
 // shell that started it leaves it) must not reach the program, confined or
 // not, nor a pipe of the same kind; what is handed over does. Confined, the
 // child still needs the ruleset's descriptor until it restricts itself.
+// The child closes what lies around and between the descriptors handed over:
+// a secret sits right below, between and right above them, and one far above.
 TEST(ChildProcess, ProgramGetsNoDescriptorButThoseHandedOver)
 {
     QTemporaryDir dir;
     const QString secretPath = dir.filePath(QStringLiteral("id_test"));
-    const QString handedPath = dir.filePath(QStringLiteral("input"));
     TestFiles::writeBytes(secretPath, "secret-key-bytes\n");
-    TestFiles::writeBytes(handedPath, "handed-over\n");
     const int opened = ::open(QFile::encodeName(secretPath).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(opened, 0);
     // Descriptor 7 where it is free, as the shell gives it.
     const int secret = ::fcntl(opened, F_DUPFD, 7);
-    ::close(opened);
+    ASSERT_GE(secret, 7);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    const int handed = ::open(QFile::encodeName(handedPath).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(secret, 7);
-    ASSERT_GE(handed, 0);
+    std::vector<int> held{secret, ends[0], ends[1]};
     const auto closeAll = qScopeGuard([&] {
-        for (const int descriptor : {secret, ends[0], ends[1], handed})
+        ::close(opened);
+        for (const int descriptor : held)
             ::close(descriptor);
     });
+
+    // Five free numbers in a row above what this program holds, and one far
+    // above, below the stand-in's last look (1023): start()'s own
+    // descriptors, the lowest free ones, take none of them.
+    const auto isFree = [](int number) { return ::fcntl(number, F_GETFD) < 0; };
+    int first = 100;
+    while (!(isFree(first) && isFree(first + 1) && isFree(first + 2) && isFree(first + 3) &&
+             isFree(first + 4)))
+        ++first;
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    int farAbove = int(std::min<rlim_t>(1000, limit.rlim_cur - 1));
+    while (!isFree(farAbove))
+        --farAbove;
+    ASSERT_GT(farAbove, first + 10);
+    const auto placeAt = [&held](int from, int number, bool closeOnExec) {
+        if (::fcntl(number, F_GETFD) >= 0 || ::dup2(from, number) != number)
+            return false;
+        held.push_back(number);
+        return !closeOnExec || ::fcntl(number, F_SETFD, FD_CLOEXEC) == 0;
+    };
+    const QList<int> handed{first + 1, first + 3};
+    for (const int number : handed) {
+        const QString path = dir.filePath(QStringLiteral("input-%1").arg(number));
+        TestFiles::writeBytes(path, QStringLiteral("handed-over %1\n").arg(number).toUtf8());
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        const bool placed = placeAt(file, number, true);
+        ::close(file);
+        ASSERT_TRUE(placed) << number;
+    }
+    const QList<int> secrets{secret, first, first + 2, first + 4, farAbove};
+    for (const int number : secrets.sliced(1))
+        ASSERT_TRUE(placeAt(opened, number, false)) << number;
+
     const QString standIn = QStringLiteral(PAGORA_REACHING_GHOSTSCRIPT);
-    const QByteArray expected = QStringLiteral("fd %1 file\nfd %1 read handed-over\n")
-                                    .arg(handed)
-                                    .toUtf8();
+    QByteArray expected;
+    for (const int number : handed)
+        expected += QStringLiteral("fd %1 file\nfd %1 read handed-over %1\n").arg(number).toUtf8();
 
     for (const bool confined : {false, true}) {
         SCOPED_TRACE(confined ? "confined" : "not confined");
@@ -381,7 +419,7 @@ TEST(ChildProcess, ProgramGetsNoDescriptorButThoseHandedOver)
         rules.workspace = dir.path();
         const GhostscriptSandbox sandbox = GhostscriptSandbox::prepare(rules);
         ChildProcess child;
-        child.setInheritedDescriptors({handed});
+        child.setInheritedDescriptors(handed);
         if (confined)
             child.setChildSetup(sandbox.childProcessModifier());
         const ProcessResult result = runToEnd(child, standIn, {QStringLiteral("descriptors")});
@@ -389,8 +427,10 @@ TEST(ChildProcess, ProgramGetsNoDescriptorButThoseHandedOver)
         EXPECT_EQ(result.output.toStdString(), expected.toStdString());
     }
     // This program's own stay open and as they were.
-    EXPECT_EQ(::fcntl(secret, F_GETFD), 0);
-    EXPECT_TRUE(::fcntl(handed, F_GETFD) & FD_CLOEXEC);
+    for (const int number : secrets)
+        EXPECT_EQ(::fcntl(number, F_GETFD), 0) << number;
+    for (const int number : handed)
+        EXPECT_TRUE(::fcntl(number, F_GETFD) & FD_CLOEXEC) << number;
 }
 
 // The folder that was opened, not what its path leads to by the time the
