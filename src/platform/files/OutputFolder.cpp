@@ -103,9 +103,11 @@ ssize_t copyBlock(int from, int to)
     return writeAll(to, buffer, got) ? got : -1;
 }
 
-bool copyAll(int from, int to, const std::atomic<bool> *stop)
+// Copies everything, looking at stop between blocks; copying is told once
+// the first block is written.
+bool copyAll(int from, int to, const std::atomic<bool> *stop, const std::function<void()> &copying)
 {
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (stopped(stop))
             return false;
         const ssize_t copied = copyBlock(from, to);
@@ -113,6 +115,8 @@ bool copyAll(int from, int to, const std::atomic<bool> *stop)
             return true;
         if (copied < 0)
             return false;
+        if (first && copying)
+            copying();
     }
 }
 
@@ -132,13 +136,15 @@ QByteArray siblingName(const QString &target)
 
 // Where the file goes: the open folder, the target's name in it, the same
 // name as text for the hidden names beside it, the file's permission bits,
-// the flag that stops a copy, and whom to tell when the copy is staged.
+// the flag that stops a copy, and whom to tell when the copy is under way
+// and when it is staged.
 struct Destination {
     int folder;
     QByteArray name;
     QString text;
     mode_t mode;
     const std::atomic<bool> *stop;
+    const std::function<void()> &copying;
     const std::function<void()> &staged;
 };
 
@@ -147,7 +153,7 @@ struct Destination {
 // that a cancelled copy never takes the target's name.
 bool fillCopy(int file, int copy, const Destination &to)
 {
-    return copyAll(file, copy, to.stop) && ::fchmod(copy, to.mode) == 0 &&
+    return copyAll(file, copy, to.stop, to.copying) && ::fchmod(copy, to.mode) == 0 &&
            ::fsync(copy) == 0 && !stopped(to.stop);
 }
 
@@ -319,7 +325,7 @@ bool OutputFolder::place(int sourceFolder, const QString &name, const QString &t
         return false;
     }
     const Destination to{m_folder, target, targetName, placedMode(m_folder, target), stop,
-                         m_staged};
+                         m_copying, m_staged};
     if (from.st_dev == into.st_dev)
         return renameInto(sourceFolder, source, file.get(), to, error);
     if (m_staging == Staging::UnnamedWherePossible) {

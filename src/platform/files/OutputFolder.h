@@ -60,10 +60,15 @@ public:
     // name: the last moment at which stop still keeps the older file. Set
     // before the folder is shared.
     void setStagedCallback(std::function<void()> staged) { m_staged = std::move(staged); }
+    // Called on the copying thread once the first block of a copy is
+    // written, while the rest is still to come. Set before the folder is
+    // shared.
+    void setCopyingCallback(std::function<void()> copying) { m_copying = std::move(copying); }
 
 private:
     int m_folder = -1;
     QString m_openError;
     Staging m_staging = Staging::UnnamedWherePossible;
     std::function<void()> m_staged;
+    std::function<void()> m_copying;
 };

@@ -135,14 +135,13 @@ TEST_P(CopiedPlacement, ACancelKeepsTheOlderPdf)
         if (test.cancelAt == CancelAt::WhenStaged)
             QMetaObject::invokeMethod(job, cancel, Qt::BlockingQueuedConnection);
     });
+    // Told on the copying thread once the first block is written, which
+    // waits here until the job has heard the cancel: the rest is to come.
+    folder->setCopyingCallback([&, job] {
+        if (test.cancelAt == CancelAt::DuringTheCopy)
+            QMetaObject::invokeMethod(job, cancel, Qt::BlockingQueuedConnection);
+    });
     job->setOutputFolder(folder);
-    if (test.cancelAt == CancelAt::DuringTheCopy) {
-        // After Ghostscript has ended the job goes on to place the PDF
-        // before it returns to the event loop, where the cancel waits.
-        QObject::connect(job, &ConversionJob::ghostscriptFinished, job, [job, cancel] {
-            QMetaObject::invokeMethod(job, cancel, Qt::QueuedConnection);
-        });
-    }
     job->start();
     const ConversionJob::Outcome outcome = JobTestSupport::waitForJob(job);
 
