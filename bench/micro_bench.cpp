@@ -8,6 +8,7 @@
 #include "fontsheet/FontSampleSheet.h"
 #include "convert/job/GhostscriptArguments.h"
 #include "install/GhostscriptLocator.h"
+#include "platform/files/JobWorkspace.h"
 #include "platform/sandbox/GhostscriptSandbox.h"
 #include "platform/sandbox/SandboxRules.h"
 
@@ -22,9 +23,11 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +36,7 @@ constexpr double kSheetLargestTarget = 0.050; // seconds for 100 000 names
 constexpr double kLinearWithin = 2.0;         // largest / smallest time per unit
 constexpr double kRecognitionTarget = 200.0;  // MiB/s on the 50 MiB transcript
 constexpr double kSandboxSetupTarget = 0.001; // seconds per confined start
+constexpr double kRemovalTarget = 0.100;      // seconds for a workspace filled to hold it up
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // Names as the font folders give them: file names cut at their first ".",
@@ -141,6 +145,32 @@ void BM_SandboxPrepare(benchmark::State &state)
 }
 BENCHMARK(BM_SandboxPrepare)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Removing a workspace that a taken-over Ghostscript filled to hold its
+// removal up: 70 nested folders and, beside them, as many files as the
+// argument says. Only the removal is timed.
+void BM_WorkspaceRemoval(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto workspace = std::make_unique<JobWorkspace>();
+        int folder = ::fcntl(workspace->descriptor(), F_DUPFD_CLOEXEC, 0);
+        for (int level = 0; level < 70 && folder >= 0; ++level) {
+            ::mkdirat(folder, "deeper", 0700);
+            const int inner = ::openat(folder, "deeper", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = inner;
+        }
+        if (folder >= 0)
+            ::close(folder);
+        for (long long i = 0; i < state.range(0); ++i)
+            ::close(::openat(workspace->descriptor(), ("f" + std::to_string(i)).c_str(),
+                             O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        state.ResumeTiming();
+        workspace.reset();
+    }
+}
+BENCHMARK(BM_WorkspaceRemoval)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Keeps the median of every case's repetitions, by function and argument.
 class TargetReporter : public benchmark::ConsoleReporter
 {
@@ -202,6 +232,12 @@ void printTargets(TargetReporter &reporter)
         std::printf("TARGET sandbox set-up, filter included: %.0f us (target < %.0f us): %s\n",
                     one->second * 1e6, kSandboxSetupTarget * 1e6,
                     Verdict(one->second < kSandboxSetupTarget));
+    const auto &removal = reporter.seconds("BM_WorkspaceRemoval");
+    if (const auto filled = removal.find(10000); filled != removal.end())
+        std::printf("TARGET workspace of 70 nested folders and 10000 files removed: %.1f ms "
+                    "(target < %.0f ms, off the event loop's thread): %s\n",
+                    filled->second * 1e3, kRemovalTarget * 1e3,
+                    Verdict(filled->second < kRemovalTarget));
     const auto &recognition = reporter.seconds("BM_RecognizeMissingFonts");
     if (!recognition.empty()) {
         std::printf("\nMissing-font recognition, throughput:");
