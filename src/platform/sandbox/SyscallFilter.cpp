@@ -189,11 +189,11 @@ Failure denyOtherProcesses(scmp_filter_ctx context)
         // either of which refuses, where a kind of id comes first.
         const unsigned idArgument = call.whichArgument < 0 ? 0 : 1;
         int result = ::seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), number, 1,
-                                        SCMP_CMP(idArgument, SCMP_CMP_NE, 0));
+                                        SCMP_CMP(idArgument, SCMP_CMP_NE, 0, 0));
         if (result == 0 && call.whichArgument >= 0)
             result = ::seccomp_rule_add(context, SCMP_ACT_ERRNO(EPERM), number, 1,
                                         SCMP_CMP(unsigned(call.whichArgument), SCMP_CMP_NE,
-                                                 call.which));
+                                                 call.which, 0));
         if (result != 0)
             return {call.name, result};
     }
