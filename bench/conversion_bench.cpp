@@ -167,15 +167,19 @@ std::vector<std::string> directArchive(const QString &ghostscript, const QString
 {
     const QString profile = FindSrgbProfile(ghostscript);
     const QString definition = besideInput(input, ".pdfa_def.ps");
+    const QString intent = besideInput(input, ".pdfa_intent.ps");
     OpenFailure failure;
     const FileDescriptor document = OpenRegularFile(input, &failure);
     QFile file(definition);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(PdfaDefinition(profile, DocumentTitle(document.get())));
+        file.write(PdfaDefinition(DocumentTitle(document.get())));
+    QFile intentFile(intent);
+    if (intentFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        intentFile.write(PdfaOutputIntent(profile));
     std::vector<std::string> argv{ghostscript.toStdString()};
     const QStringList arguments =
         GhostscriptArguments(input, besideInput(input, ".direct-pdfa.pdf"), QString(), false,
-                             PdfKind::Archive, profile, definition);
+                             PdfKind::Archive, profile, definition, intent);
     for (const QString &argument : arguments)
         argv.push_back(argument.toStdString());
     return argv;

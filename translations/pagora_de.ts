@@ -295,6 +295,22 @@
         <source>Konvertierung</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Hinweis: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ghostscript hat etwas weggelassen: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Erstellt, mit Hinweisen:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FontSheetTexts</name>
@@ -497,6 +513,34 @@
     </message>
     <message>
         <source>Der Ordner %1 kann nicht angelegt oder geöffnet werden: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Ordner gehört einem anderen Benutzer; in einem Ordner, in dem jeder Einträge anlegen darf, wird er nicht benutzt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Name ist zu lang für die PDF-Datei oder das Protokoll daneben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht aus In genommen werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei kann nicht nach Out gelegt werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei mit Ghostscripts Ersatzfonts liegt daneben: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: nicht erreichbar, Pagora wartet darauf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: wird wieder überwacht</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -295,6 +295,22 @@
         <source>Konvertierung</source>
         <translation>Conversion</translation>
     </message>
+    <message>
+        <source>Hinweis: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar).</source>
+        <translation>The text is set in bitmap fonts (blurry, not searchable).</translation>
+    </message>
+    <message>
+        <source>Ghostscript hat etwas weggelassen: %1</source>
+        <translation>Ghostscript left something out: %1</translation>
+    </message>
+    <message>
+        <source>Erstellt, mit Hinweisen:</source>
+        <translation>Created, with notes:</translation>
+    </message>
 </context>
 <context>
     <name>FontSheetTexts</name>

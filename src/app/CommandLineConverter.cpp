@@ -201,6 +201,8 @@ void CommandLineConverter::onFileFinished(int index)
             QString line = kConvertedLine.arg(shown(file.named), shown(file.shownOutput));
             if (!queued.substitutedFonts.isEmpty())
                 line += kSubstitutedSuffix.arg(shown(JoinedFontNames(queued.substitutedFonts)));
+            for (const QString &note : queued.notes)
+                line += QLatin1Char('\n') + kNoteLine.arg(shown(file.named), shown(note));
             file.line = line;
             break;
         }

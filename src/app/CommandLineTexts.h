@@ -17,6 +17,8 @@ inline const QString kDescription =
                    "  ok  INPUT -> OUTPUT (substituted: NAME, NAME)\n"
                    "  failed  INPUT: REASON\n"
                    "  fonts  INPUT: missing NAME, NAME (suggested: REPLACEMENT)\n"
+                   "An \"ok\" line is followed by \"note  INPUT: TEXT\" for what the PDF lacks\n"
+                   "of its document (bitmap fonts, something Ghostscript left out).\n"
                    "A failure's whole Ghostscript output goes to standard error.\n"
                    "\n"
                    "Exit status: 0 when every file was converted; 1 when any file failed (a file\n"
@@ -92,6 +94,8 @@ inline const QString kCannotWatch = QStringLiteral("cannot watch: %1");
 // The lines, one per file.
 inline const QString kConvertedLine = QStringLiteral("ok  %1 -> %2");
 inline const QString kSubstitutedSuffix = QStringLiteral(" (substituted: %1)");
+// After a file's "ok" line, one for each thing its PDF lacks of the document.
+inline const QString kNoteLine = QStringLiteral("note  %1: %2");
 inline const QString kFailedLine = QStringLiteral("failed  %1: %2");
 inline const QString kFontsLine = QStringLiteral("fonts  %1: missing %2 (suggested: %3)");
 // Above a failed file's Ghostscript output on standard error.

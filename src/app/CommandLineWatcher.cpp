@@ -30,8 +30,13 @@ void printLine(FILE *stream, const QString &line)
 QString lineFor(const WatchedFile &file, const QString &folder, bool several)
 {
     const QString prefix = several ? folder + QLatin1Char('/') : QString();
-    if (file.converted)
-        return kConvertedLine.arg(OnOneLine(prefix + file.input), OnOneLine(prefix + file.output));
+    if (file.converted) {
+        QString line =
+            kConvertedLine.arg(OnOneLine(prefix + file.input), OnOneLine(prefix + file.output));
+        for (const QString &note : file.notes)
+            line += QLatin1Char('\n') + kNoteLine.arg(OnOneLine(prefix + file.input), OnOneLine(note));
+        return line;
+    }
     return kFailedLine.arg(OnOneLine(prefix + file.input), OnOneLine(file.reason));
 }
 

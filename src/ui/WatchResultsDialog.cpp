@@ -1,5 +1,7 @@
 #include "ui/WatchResultsDialog.h"
 
+#include "convert/job/ConversionTexts.h"
+
 #include "ui/FolderWatching.h"
 #include "ui/WatchingTexts.h"
 
@@ -46,6 +48,8 @@ void WatchResultsDialog::append(const WatchResult &result)
     if (file.converted) {
         text = WatchingTexts::kConvertedEntry.arg(
             name, QDir::toNativeSeparators(folder.filePath(file.output)));
+        for (const QString &note : file.notes)
+            text += QLatin1Char('\n') + ConversionTexts::kNoteLine.arg(note);
     } else {
         text = WatchingTexts::kFailedEntry.arg(name, file.reason);
         if (!file.log.isEmpty())

@@ -296,6 +296,29 @@ TEST_F(CommandLineRun, ConvertsEveryFileAndPrintsALineEachInTheirOrder)
     EXPECT_EQ(quiet.out, QByteArray());
 }
 
+// What a PDF lacks of its document follows its "ok" line, one "note" line
+// each: a document set in bitmap fonts, an archive that had to leave a
+// hidden link out. A PDF that lacks nothing gets its "ok" line alone.
+TEST_F(CommandLineRun, WhatAPdfLacksOfItsDocumentFollowsItsLine)
+{
+    copyFixture(QStringLiteral("documents/latex-bitmap-fonts.ps"), QStringLiteral("bitmap.ps"));
+    copyFixture(QStringLiteral("documents/hidden-link.ps"), QStringLiteral("link.ps"));
+    copyFixture(QStringLiteral("hello.ps"), QStringLiteral("hello.ps"));
+    const Outcome run = pagora({QStringLiteral("--convert"), QStringLiteral("--pdf=pdfa"),
+                                QStringLiteral("bitmap.ps"), QStringLiteral("link.ps"),
+                                QStringLiteral("hello.ps")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err.constData();
+    EXPECT_EQ(run.out,
+              QByteArray("ok  bitmap.ps -> bitmap.pdf\n"
+                         "note  bitmap.ps: The text is set in bitmap fonts (blurry, not "
+                         "searchable).\n"
+                         "ok  link.ps -> link.pdf\n"
+                         "note  link.ps: Ghostscript left something out: Annotation set to "
+                         "non-printing, not permitted in PDF/A, annotation will not be present in "
+                         "output file\n"
+                         "ok  hello.ps -> hello.pdf\n"));
+}
+
 TEST_F(CommandLineRun, FailuresAreToldAndKeepTheOlderPdf)
 {
     copyFixture(QStringLiteral("hello.ps"), QStringLiteral("hello.ps"));

@@ -12,6 +12,7 @@
 #include "convert/job/VerdictDialogs.h"
 #include "convert/pdf/PdfArchive.h"
 #include "convert/pdf/PdfCompleteness.h"
+#include "convert/pdf/PdfNotes.h"
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/FileNameEncoding.h"
 #include "platform/files/FolderItem.h"
@@ -206,6 +207,7 @@ void ConversionJob::runGhostscript()
     run.kind = m_kind;
     run.profile = m_profile;
     run.definition = m_definition;
+    run.intent = m_intent;
     run.fonts = m_fonts->handover();
     GhostscriptRun::Limits limits;
     limits.timeoutMs = remainingMs();
@@ -232,6 +234,12 @@ void ConversionJob::onGhostscriptFinished(const ProcessResult &result, bool work
         const FileDescriptor pdf(m_workspace->openFile(JobWorkspace::outputName(), O_RDONLY));
         run.pdfWritten = pdf.isValid() && FileSize(pdf.get()) > 0;
         run.pdfComplete = run.pdfWritten && IsCompletePdf(pdf.get());
+        // What this PDF lacks of its document, told beside the success.
+        m_notes.clear();
+        if (run.pdfComplete && HasBitmapFonts(pdf.get()))
+            m_notes << kBitmapFontsNote.toString();
+        for (const QString &line : LeftOutLines(result.output))
+            m_notes << kLeftOutNote.arg(line);
     }
     JobSituation job = situation();
     m_step = JudgeRun(run, job);
@@ -350,13 +358,16 @@ bool ConversionJob::writeDefinition()
         fail(kNoSrgbProfile.arg(m_ghostscriptPath));
         return false;
     }
-    const QString error = m_workspace->writeFile(
-        kPdfaDefinitionName, PdfaDefinition(m_profile, DocumentTitle(m_input->get())));
+    QString error =
+        m_workspace->writeFile(kPdfaDefinitionName, PdfaDefinition(DocumentTitle(m_input->get())));
+    if (error.isEmpty())
+        error = m_workspace->writeFile(kPdfaIntentName, PdfaOutputIntent(m_profile));
     if (!error.isEmpty()) {
         fail(kCannotWriteDefinition.arg(error));
         return false;
     }
     m_definition = kPdfaDefinitionName;
+    m_intent = kPdfaIntentName;
     return true;
 }
 
@@ -385,7 +396,7 @@ void ConversionJob::onPlaced(bool inPlace, const QString &error)
 void ConversionJob::succeed()
 {
     m_outcome = Outcome::Converted;
-    show(SuccessDialog(m_outputPath, m_kind, m_substitutedFonts));
+    show(SuccessDialog(m_outputPath, m_kind, m_substitutedFonts, m_notes));
 }
 
 void ConversionJob::fail(const QString &explanation, bool withOutput)

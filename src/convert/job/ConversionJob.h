@@ -114,6 +114,9 @@ public:
     QByteArrayList missingFonts() const { return m_missingFonts; }
     // The fonts Ghostscript's own substitutes stand in for after a retry.
     QByteArrayList substitutedFonts() const { return m_substitutedFonts; }
+    // What the PDF lacks of its document (bitmap fonts, what Ghostscript
+    // left out), once it was converted: each a sentence of its own.
+    QStringList notes() const { return m_notes; }
     // True once a PDF of this job is in place (after missing fonts too).
     bool pdfPlaced() const { return m_pdfPlaced; }
     // The installed fonts handed to Ghostscript by the last run.
@@ -195,6 +198,7 @@ private:
     // An archive's: Ghostscript's sRGB profile and the definition file naming it.
     QString m_profile;
     QString m_definition;
+    QString m_intent;
     int m_installedFontRounds = 0;
     int m_substitutionRounds = 0;
     QByteArrayList m_boundFonts;
@@ -202,6 +206,7 @@ private:
     NextStep m_step;
     QByteArrayList m_missingFonts;
     QByteArrayList m_substitutedFonts;
+    QStringList m_notes;
     QString m_failureText;
     bool m_pdfPlaced = false;
     bool m_ranGhostscript = false;

@@ -64,6 +64,14 @@ inline constexpr ProgramText kDeclineReplacement =
 // %1: the fonts, joined.
 inline constexpr ProgramText kSubstitutedFontsLine =
     PAGORA_TEXT("ConversionTexts", "Ersetzte Fonts: %1");
+// What a PDF that was made lacks of its document: a line below the success
+// text and in a batch's summary; %1 is one of the notes below.
+inline constexpr ProgramText kNoteLine = PAGORA_TEXT("ConversionTexts", "Hinweis: %1");
+inline constexpr ProgramText kBitmapFontsNote = PAGORA_TEXT(
+    "ConversionTexts", "Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar).");
+// %1: Ghostscript's line saying what it left out.
+inline constexpr ProgramText kLeftOutNote =
+    PAGORA_TEXT("ConversionTexts", "Ghostscript hat etwas weggelassen: %1");
 // %1: the input's path or one of the reasons below.
 inline constexpr ProgramText kCannotRepairInput =
     PAGORA_TEXT("ConversionTexts", "Die Eingabedatei kann nicht vorbereitet werden: %1");
@@ -172,6 +180,8 @@ inline constexpr ProgramText kBatchFailedHead = PAGORA_TEXT("ConversionTexts", "
 inline constexpr ProgramText kBatchSkippedHead =
     PAGORA_TEXT("ConversionTexts", "Übersprungen (keine PostScript-Datei):");
 // Each line: the file, then the fonts.
+inline constexpr ProgramText kBatchNotesHead =
+    PAGORA_TEXT("ConversionTexts", "Erstellt, mit Hinweisen:");
 inline constexpr ProgramText kBatchSubstitutedHead =
     PAGORA_TEXT("ConversionTexts", "Mit Ersatzfonts erstellt:");
 inline constexpr ProgramText kBatchFontsMissingHead =

@@ -31,7 +31,8 @@ QStringList GhostscriptArguments(const QString &inputName, const QString &output
 
 QStringList GhostscriptArguments(const QString &inputName, const QString &outputName,
                                  const QString &prologName, bool figure, PdfKind kind,
-                                 const QString &profilePath, const QString &definitionName)
+                                 const QString &profilePath, const QString &definitionName,
+                                 const QString &intentName)
 {
     QString escapedOutput = asFileArgument(outputName);
     // "%" starts a format or an I/O device in Ghostscript's output file names.
@@ -40,6 +41,12 @@ QStringList GhostscriptArguments(const QString &inputName, const QString &output
         QStringLiteral("-dBATCH"),
         QStringLiteral("-dNOPAUSE"),
         QStringLiteral("-dSAFER"),
+        // PostScript's transparency (.setfillconstantalpha and the rest, as
+        // TikZ and other generators write it): without this, Ghostscript
+        // hides the operators and paints every transparent object opaque.
+        // They were hidden for what a misuse could reach; the sandbox
+        // confines that.
+        QStringLiteral("-dALLOWPSTRANSPARENCY"),
         QStringLiteral("-sDEVICE=pdfwrite"),
         QStringLiteral("-sFONTPATH=") + GhostscriptFontPath(),
         QStringLiteral("-sOutputFile=") + escapedOutput,
@@ -56,5 +63,7 @@ QStringList GhostscriptArguments(const QString &inputName, const QString &output
     if (!prologName.isEmpty())
         arguments << asFileArgument(prologName);
     arguments << asFileArgument(inputName);
+    if (!intentName.isEmpty())
+        arguments << asFileArgument(intentName);
     return arguments;
 }

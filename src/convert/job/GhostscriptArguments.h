@@ -18,8 +18,9 @@ QStringList GhostscriptArguments(const QString &inputName, const QString &output
 // The same for a kind of PDF: the kind's options follow the output, the code
 // it runs first stands before the files, and its definition file (a name in
 // the workspace, when the kind has one) is read before the prolog and the
-// input. Standard gives the vector above.
+// input, its intent file after the input. Standard gives the vector above.
 QStringList GhostscriptArguments(const QString &inputName, const QString &outputName,
                                  const QString &prologName, bool figure, PdfKind kind,
                                  const QString &profilePath = QString(),
-                                 const QString &definitionName = QString());
+                                 const QString &definitionName = QString(),
+                                 const QString &intentName = QString());

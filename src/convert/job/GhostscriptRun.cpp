@@ -56,7 +56,7 @@ bool GhostscriptRun::start(const RunInput &run, const Limits &limits, QString *e
     QString program = m_ghostscriptPath;
     QStringList arguments =
         GhostscriptArguments(run.inputName, JobWorkspace::outputName(), run.prolog, run.figure,
-                             run.kind, run.profile, run.definition);
+                             run.kind, run.profile, run.definition, run.intent);
     // Without installed fonts to hand over the arguments stay as they were.
     // A map that cannot be written leaves Ghostscript to its own search.
     if (run.fonts && !run.fonts->isEmpty() && run.fonts->writeMap(*m_workspace)) {

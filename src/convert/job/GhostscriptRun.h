@@ -26,7 +26,8 @@ struct RunInput {
     bool figure = false; // an EPS figure, cropped to its bounding box
     PdfKind kind = PdfKind::Standard;
     QString profile;    // an archive's: Ghostscript's sRGB profile
-    QString definition; // and the definition file naming it
+    QString definition; // the definition file read before the document
+    QString intent;     // and the one after it, naming the profile
     const InstalledFontHandover *fonts = nullptr; // the installed fonts handed over
 };
 

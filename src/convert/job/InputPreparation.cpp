@@ -39,7 +39,7 @@ QString linkNameFor(const QString &inputPath)
     const QString fallback = JobWorkspace::inputName(inputPath);
     const bool reserved = name == kRepairedCopyName || name == kSubstitutionPrologName ||
                           name == kBoundingBoxCopyName || name == kInstalledFontMapName ||
-                          name == kPdfaDefinitionName ||
+                          name == kPdfaDefinitionName || name == kPdfaIntentName ||
                           name == JobWorkspace::outputName() ||
                           name == JobWorkspace::temporaryName();
     const bool sameKind = JobWorkspace::inputName(name) == fallback;

@@ -7,13 +7,15 @@
 using namespace ConversionTexts;
 
 MessageDialog SuccessDialog(const QString &outputPath, PdfKind kind,
-                            const QByteArrayList &substitutedFonts)
+                            const QByteArrayList &substitutedFonts, const QStringList &notes)
 {
     QString explanation = kSuccessExplanationHead + EndOfLine + outputPath;
     if (kind != PdfKind::Standard)
         explanation += EndOfLine + kPdfKindLine.arg(PdfKindName(kind));
     if (!substitutedFonts.isEmpty())
         explanation += EndOfLine + kSubstitutedFontsLine.arg(JoinedFontNames(substitutedFonts));
+    for (const QString &note : notes)
+        explanation += EndOfLine + kNoteLine.arg(note);
     MessageDialog dialog;
     dialog.iconType = MessageDialog::Icon::Note;
     dialog.message = kSuccessMessage;

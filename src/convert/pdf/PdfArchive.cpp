@@ -202,13 +202,74 @@ QByteArray ArchiveTitle(const QString &title)
     return ascii.simplified();
 }
 
-QByteArray PdfaDefinition(const QString &profilePath, const QString &title)
+// Run before the document: its pdfmarks pass through a procedure of ours
+// first. A link or other annotation gets the print flag (/F 4) where the
+// document sets no flags, as PDF/A requires, or Ghostscript leaves it out;
+// the document's information (title, author, subject, keywords) is put in
+// printable ASCII, as the %%Title below is, or Ghostscript discards it as
+// beyond what it can write into the XMP metadata (a title in UTF-16, as
+// hyperref writes it, among them). A later DOCINFO wins over an earlier one:
+// the document's own title over the one from %%Title.
+const char kPdfmarkFilter[] =
+    "/pagora_ascii [\n"
+    "  (A) (A) (A) (A) (Ae) (A) (AE) (C) (E) (E) (E) (E) (I) (I) (I) (I)\n"
+    "  (D) (N) (O) (O) (O) (O) (Oe) (x) (O) (U) (U) (U) (Ue) (Y) (Th) (ss)\n"
+    "  (a) (a) (a) (a) (ae) (a) (ae) (c) (e) (e) (e) (e) (i) (i) (i) (i)\n"
+    "  (d) (n) (o) (o) (o) (o) (oe) (?) (o) (u) (u) (u) (ue) (y) (th) (y)\n"
+    "] def\n"
+    "/pagora_letter {\n"
+    "  dup 16#C0 ge 1 index 16#FF le and\n"
+    "  { 16#C0 sub pagora_ascii exch get }\n"
+    "  { dup 32 ge 1 index 127 lt and\n"
+    "    { dup 40 eq { pop 91 } if dup 41 eq { pop 93 } if dup 92 eq { pop 47 } if\n"
+    "      1 string dup 0 4 -1 roll put }\n"
+    "    { pop (?) } ifelse\n"
+    "  } ifelse\n"
+    "} bind def\n"
+    "/pagora_plain {\n"
+    "  10 dict begin\n"
+    "  /src exch def\n"
+    "  /wide src length 2 ge { src 0 get 254 eq src 1 get 255 eq and } { false } ifelse def\n"
+    "  /buf src length 2 mul 1 add string def\n"
+    "  /w 0 def\n"
+    "  wide { 2 2 src length 2 sub } { 0 1 src length 1 sub } ifelse\n"
+    "  {\n"
+    "    /i exch def\n"
+    "    wide { src i get 256 mul src i 1 add get add } { src i get } ifelse\n"
+    "    pagora_letter\n"
+    "    dup buf exch w exch putinterval\n"
+    "    length w add /w exch def\n"
+    "  } for\n"
+    "  buf 0 w getinterval\n"
+    "  end\n"
+    "} bind def\n"
+    "/pagora_pdfmark /pdfmark load def\n"
+    "/pdfmark {\n"
+    "  dup /ANN eq {\n"
+    "    counttomark array astore\n"
+    "    false 1 index { /F eq or } forall\n"
+    "    { aload pop } { aload pop pop /F 4 /ANN } ifelse\n"
+    "  } if\n"
+    "  dup /DOCINFO eq {\n"
+    "    counttomark array astore\n"
+    "    { dup type /stringtype eq { pagora_plain } if } forall\n"
+    "  } if\n"
+    "  pagora_pdfmark\n"
+    "} bind def\n";
+
+QByteArray PdfaDefinition(const QString &title)
 {
-    QByteArray definition = "%!\n";
+    QByteArray definition = QByteArray("%!\n") + kPdfmarkFilter;
     const QByteArray asciiTitle = ArchiveTitle(title);
     if (!asciiTitle.isEmpty())
         definition += "[ /Title (" + PostScriptStringBody(asciiTitle) + ") /DOCINFO pdfmark\n";
-    definition +=
+    return definition;
+}
+
+QByteArray PdfaOutputIntent(const QString &profilePath)
+{
+    return
+        "%!\n"
         "[ /_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"
         "[ {icc_PDFA} << /N 3 >> /PUT pdfmark\n"
         "[ {icc_PDFA}\n"
@@ -227,7 +288,6 @@ QByteArray PdfaDefinition(const QString &profilePath, const QString &title)
         "  >> /PUT pdfmark\n"
         "  [ {Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n"
         "} ifelse\n";
-    return definition;
 }
 
 QStringList PdfaLostLines(const QByteArray &transcript)

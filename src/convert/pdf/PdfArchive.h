@@ -6,6 +6,7 @@
 
 // The name of an archive's definition file in a job's workspace.
 inline const QString kPdfaDefinitionName = QStringLiteral("pdfa_def.ps");
+inline const QString kPdfaIntentName = QStringLiteral("pdfa_intent.ps");
 
 // Ghostscript's own sRGB profile for the Ghostscript at ghostscriptPath: the
 // "iccprofiles" folder of the installation it belongs to
@@ -27,11 +28,16 @@ QString DocumentTitle(int document);
 // backslash a slash, anything else "?".
 QByteArray ArchiveTitle(const QString &title);
 
-// The PostScript file that makes a PDF/A out of what follows it: the title
-// (when not empty), and the output intent with the sRGB profile at
-// profilePath. When the profile cannot be read it says so in a line that
-// PdfaLostLines() finds.
-QByteArray PdfaDefinition(const QString &profilePath, const QString &title);
+// The PostScript file read before the document for a PDF/A: the document's
+// links made printable and its information put into ASCII, as PDF/A takes
+// them, and the title (when not empty) for a document that sets none.
+QByteArray PdfaDefinition(const QString &title);
+// The PostScript file read after the document: the output intent with the
+// sRGB profile at profilePath. Before the document, a page that pushes
+// Ghostscript's transparency device (as pgf's driver does) would cost the
+// catalogue its output intent. When the profile cannot be read it says so
+// in a line that PdfaLostLines() finds.
+QByteArray PdfaOutputIntent(const QString &profilePath);
 
 // The lines of Ghostscript's output that say the PDF is not PDF/A after all:
 // it went back to an ordinary PDF, gave up on PDF/A, or could not embed a

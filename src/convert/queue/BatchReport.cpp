@@ -39,6 +39,7 @@ struct Findings {
     int notConverted = 0;
     QString failedLines;
     QString substituted;
+    QString notes;
     QString fontsMissing;
     QString details;
 };
@@ -75,6 +76,8 @@ Findings gatherFindings(const QList<QueuedFile> &items)
             found.substituted += kMissingFontBullet + name + QStringLiteral(": ") +
                                  JoinedFontNames(item.substitutedFonts) + EndOfLine;
         }
+        for (const QString &note : item.notes)
+            found.notes += kMissingFontBullet + name + QStringLiteral(": ") + note + EndOfLine;
     }
     return found;
 }
@@ -106,6 +109,7 @@ QString summaryText(const Findings &found, qsizetype files, const QStringList &s
     appendSection(text, kBatchFailedHead, found.failedLines);
     appendSection(text, kBatchFontsMissingHead, found.fontsMissing);
     appendSection(text, kBatchSubstitutedHead, found.substituted);
+    appendSection(text, kBatchNotesHead, found.notes);
     appendSection(text, kBatchSkippedHead, skippedLines(skipped));
     return text;
 }

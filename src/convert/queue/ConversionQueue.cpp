@@ -243,6 +243,7 @@ void ConversionQueue::onJobFinished(int index, ConversionJob *job, ConversionJob
     file.failureText = job->failureText();
     file.missingFonts = job->missingFonts();
     file.substitutedFonts = job->substitutedFonts();
+    file.notes = outcome == ConversionJob::Outcome::Converted ? job->notes() : QStringList();
     file.pdfPlaced = job->pdfPlaced();
     file.stopSignal = job->ghostscriptSignal();
     m_jobs[index] = nullptr;

@@ -57,6 +57,7 @@ struct QueuedFile {
     QString failureText;             // the job's explanation (German), when it failed
     QByteArrayList missingFonts;     // when it ended with missing fonts
     QByteArrayList substitutedFonts; // Ghostscript's own substitutes after a retry
+    QStringList notes;               // what its PDF lacks of the document, when converted
     bool pdfPlaced = false;          // its PDF is in place (also with missing fonts)
     int stopSignal = 0;              // the signal that ended Ghostscript, if one did
 };

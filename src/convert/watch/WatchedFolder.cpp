@@ -557,6 +557,7 @@ void WatchedFolder::onFileFinished(int index)
         }
         done.output = kOut + QLatin1Char('/') + placed;
         done.converted = true;
+        done.notes = file.notes;
         // The input follows its PDF under the same number where it can.
         const QString base = QFileInfo(placed).completeBaseName();
         const QString suffix = QFileInfo(name).suffix();

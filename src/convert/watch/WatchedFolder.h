@@ -34,6 +34,7 @@ struct WatchedFile {
     QString reason;     // why not, in one line
     QString transcript; // Ghostscript's, when it ran and failed
     QString log;        // "Errors/<name>.log" when one was written
+    QStringList notes;  // what its PDF lacks of the document, when converted
 };
 
 // A folder W whose In is converted unattended: a PostScript or EPS file that

@@ -77,7 +77,8 @@ TEST_F(Conversion, GhostscriptArgumentVector)
     const QStringList arguments = GhostscriptArguments(
         QStringLiteral("/in put.ps"), QStringLiteral("/out/100%.pdf"), QStringLiteral("/p/pro log.ps"));
     EXPECT_EQ(arguments,
-              (QStringList{"-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+              (QStringList{"-dBATCH", "-dNOPAUSE", "-dSAFER", "-dALLOWPSTRANSPARENCY",
+                           "-sDEVICE=pdfwrite",
                            "-sFONTPATH=/System/Library/Fonts:/Library/Fonts:" + QDir::homePath() +
                                "/Library/Fonts",
                            "-sOutputFile=/out/100%%.pdf", "/p/pro log.ps", "/in put.ps"}));

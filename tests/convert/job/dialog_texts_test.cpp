@@ -72,6 +72,29 @@ const Wording kWordings[] = {
      [] { return SuccessDialog(QStringLiteral("/d/a.pdf"), PdfKind::SmallFile, {}).explanation; },
      "Die PDF-Datei wurde erstellt:\n/d/a.pdf\nPDF-Art: Kleine Datei",
      "The PDF file was created:\n/d/a.pdf\nPDF type: Small File"},
+    {"what a PDF lacks, below the success text",
+     [] {
+         return SuccessDialog(QStringLiteral("/d/a.pdf"), PdfKind::Standard, {},
+                              {kBitmapFontsNote.toString(),
+                               kLeftOutNote.arg(QStringLiteral("annotation will not be present"))})
+             .explanation;
+     },
+     "Die PDF-Datei wurde erstellt:\n/d/a.pdf\n"
+     "Hinweis: Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar).\n"
+     "Hinweis: Ghostscript hat etwas weggelassen: annotation will not be present",
+     "The PDF file was created:\n/d/a.pdf\n"
+     "Note: The text is set in bitmap fonts (blurry, not searchable).\n"
+     "Note: Ghostscript left something out: annotation will not be present"},
+    {"what a PDF lacks, in a batch's summary",
+     [] {
+         QueuedFile told = file(QStringLiteral("a.ps"), ConversionJob::Outcome::Converted);
+         told.notes = {kBitmapFontsNote.toString()};
+         return BatchSummaryDialog({told}, {}, false, PdfKind::Standard).explanation;
+     },
+     "1 von 1 Datei wurde in PDF umgewandelt.\n\nErstellt, mit Hinweisen:\n"
+     "  • a.ps: Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar).",
+     "1 of 1 file was converted to PDF.\n\nCreated, with notes:\n"
+     "  • a.ps: The text is set in bitmap fonts (blurry, not searchable)."},
     {"the question's button",
      [] { return MissingFontsDialog({"LucidaGrande"}).actionButton.caption; },
      "Ja, Ersatzfont verwenden", "Yes, use the replacement font"},

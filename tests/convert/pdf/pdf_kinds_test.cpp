@@ -4,6 +4,7 @@
 #include "convert/job/GhostscriptConversion.h"
 #include "convert/pdf/PdfArchive.h"
 #include "convert/pdf/PdfKind.h"
+#include "convert/pdf/PdfNotes.h"
 
 #include "JobTestSupport.h"
 #include "ScriptedPresenter.h"
@@ -91,6 +92,29 @@ bool pageHasColour(const QString &pdf)
     return false;
 }
 
+// Whether the first page, rendered at a low resolution, shows half-transparent
+// red over blue somewhere: a purple neither colour has alone.
+bool pageShowsRedOverBlue(const QString &pdf)
+{
+    const QByteArray ppm = runTool(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("30"),
+                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                    QStringLiteral("1"), pdf});
+    const QList<QByteArray> head = ppm.left(64).split('\n');
+    const qsizetype start = head.value(0).size() + head.value(1).size() + head.value(2).size() + 3;
+    for (qsizetype i = start; i + 2 < ppm.size(); i += 3) {
+        const int r = quint8(ppm.at(i)), g = quint8(ppm.at(i + 1)), b = quint8(ppm.at(i + 2));
+        if (r > 90 && r < 170 && b > 90 && b < 170 && g < 60)
+            return true;
+    }
+    return false;
+}
+
+QString documentFixture(const char *name)
+{
+    return TestFiles::fixture(QStringLiteral("documents/") + QLatin1String(name));
+}
+
 // A page with a photograph-like image: 600 x 600 pixels of smooth colour with
 // some grain, over two inches (300 dpi).
 QByteArray documentWithLargeImage()
@@ -173,14 +197,16 @@ TEST(PdfKindTable, EachKindAddsItsOwnArgumentsAndStandardAddsNone)
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.key);
+        const bool archive = PdfKindNeedsDefinition(entry.kind);
         const QStringList arguments = GhostscriptArguments(
             in, out, QStringLiteral("prolog.ps"), false, entry.kind, QStringLiteral("/gs/srgb.icc"),
-            PdfKindNeedsDefinition(entry.kind) ? kPdfaDefinitionName : QString());
+            archive ? kPdfaDefinitionName : QString(), archive ? kPdfaIntentName : QString());
         // The kind's own between the output and the files, the prolog and
-        // the input last, as in every run.
+        // the input as in every run, an archive's output intent after them.
         const QStringList plain = GhostscriptArguments(in, out, QStringLiteral("prolog.ps"), false);
-        EXPECT_EQ(arguments,
-                  plain.mid(0, plain.size() - 2) + entry.added + plain.mid(plain.size() - 2));
+        EXPECT_EQ(arguments, plain.mid(0, plain.size() - 2) + entry.added +
+                                 plain.mid(plain.size() - 2) +
+                                 (archive ? QStringList{"./pdfa_intent.ps"} : QStringList()));
         EXPECT_EQ(PdfKindKey(entry.kind), QLatin1String(entry.key));
         EXPECT_EQ(PdfKindFromKey(QLatin1String(entry.key)), entry.kind);
         EXPECT_EQ(PdfKindName(entry.kind), QString::fromUtf8(entry.name));
@@ -419,3 +445,108 @@ INSTANTIATE_TEST_SUITE_P(
                  "Für PDF/A fehlt das sRGB-Farbprofil von Ghostscript (iccprofiles/srgb.icc) "
                  "in der Installation von %1."}),
     [](const testing::TestParamInfo<LostCase> &info) { return info.param.name; });
+
+// A short LaTeX paper as dvips writes it (hyperref: a title, two links to
+// sections, a URL and two bookmarks; TikZ: a half-transparent red square
+// over a blue one). Every kind keeps all of it; the archive stays PDF/A-2b
+// with its output intent, every font embedded and a clean qpdf check.
+TEST_F(PdfKinds, EveryKindKeepsLinksBookmarksTitleAndTransparency)
+{
+    ASSERT_FALSE(profileOfRealGhostscript().isEmpty()) << "Ghostscript's srgb.icc is needed";
+    for (const PdfKind kind : AllPdfKinds()) {
+        SCOPED_TRACE(PdfKindKey(kind).toStdString());
+        const QString output = doc(PdfKindKey(kind) + QStringLiteral(".pdf"));
+        m_dialogs.shown.clear();
+        ASSERT_EQ(convert(documentFixture("latex-hyperref-tikz.ps"), output, kind),
+                  ConversionJob::Outcome::Converted);
+        const QString plain = plainPdf(output);
+        EXPECT_EQ(plain.count(QStringLiteral("/Subtype /Link")), 3);
+        const QString outlines = QString::fromUtf8(runTool(
+            QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                                     output}));
+        EXPECT_TRUE(outlines.contains(QStringLiteral("\"title\": \"Introduction\""))) << outlines.toStdString();
+        EXPECT_TRUE(outlines.contains(QStringLiteral("\"title\": \"Method\"")));
+        EXPECT_EQ(pdfInfo(output, QStringLiteral("Title")),
+                  QStringLiteral("A Short Paper on Conversions"));
+        EXPECT_EQ(pdfInfo(output, QStringLiteral("Author")), QStringLiteral("A. Author"));
+        EXPECT_TRUE(plain.contains(QStringLiteral("/ca 0.5"))) << "the square's transparency";
+        if (kind != PdfKind::Grayscale) {
+            EXPECT_TRUE(pageShowsRedOverBlue(output));
+        }
+        // Nothing was lost: the success as it always is.
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_FALSE(m_dialogs.shown.first().explanation.contains(QStringLiteral("Hinweis")))
+            << m_dialogs.shown.first().explanation.toStdString();
+        if (kind != PdfKind::Archive)
+            continue;
+        EXPECT_TRUE(plain.contains(QRegularExpression(QStringLiteral("pdfaid:part=['\"]2['\"]"))));
+        EXPECT_TRUE(plain.contains(QStringLiteral("/S /GTS_PDFA1")));
+        EXPECT_TRUE(plain.contains(QStringLiteral(">A Short Paper on Conversions</rdf:li>")));
+        EXPECT_EQ(embeddedColumn(output), QStringList(3, QStringLiteral("yes")));
+        const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), output});
+        EXPECT_TRUE(check.contains("No syntax or stream encoding errors found")) << check.constData();
+    }
+}
+
+// In an archive the document's own information wins over its %%Title
+// comment, put into ASCII as PDF/A's metadata takes it (hyperref writes it
+// in UTF-16, which Ghostscript would otherwise discard).
+TEST_F(PdfKinds, TheDocumentsOwnInformationWinsInAnArchive)
+{
+    ASSERT_FALSE(profileOfRealGhostscript().isEmpty()) << "Ghostscript's srgb.icc is needed";
+    const QString output = doc(QStringLiteral("information.pdf"));
+    ASSERT_EQ(convert(documentFixture("utf16-information.ps"), output, PdfKind::Archive),
+              ConversionJob::Outcome::Converted);
+    EXPECT_EQ(pdfInfo(output, QStringLiteral("Title")), QStringLiteral("Groesse [und] Mass"));
+    EXPECT_EQ(pdfInfo(output, QStringLiteral("Author")), QStringLiteral("Dan"));
+    EXPECT_TRUE(plainPdf(output).contains(QStringLiteral(">Groesse [und] Mass</rdf:li>")));
+}
+
+// What a PDF lacks of its document is told below the success, a line each;
+// nothing lacking, nothing told.
+TEST_F(PdfKinds, WhatAPdfLacksOfItsDocumentIsToldBelowTheSuccess)
+{
+    ASSERT_FALSE(profileOfRealGhostscript().isEmpty()) << "Ghostscript's srgb.icc is needed";
+    const struct {
+        const char *fixture;
+        PdfKind kind;
+        QString told;
+    } cases[] = {
+        {"latex-bitmap-fonts.ps", PdfKind::Standard,
+         QStringLiteral("\nHinweis: Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht "
+                        "durchsuchbar).")},
+        {"hidden-link.ps", PdfKind::Archive,
+         QStringLiteral("\nPDF-Art: Archiv (PDF/A-2b)\nHinweis: Ghostscript hat etwas weggelassen: "
+                        "Annotation set to non-printing, not permitted in PDF/A, annotation will "
+                        "not be present in output file")},
+        {"groff-bookmarks.ps", PdfKind::Standard, QString()},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.fixture);
+        m_dialogs.shown.clear();
+        const QString output = doc(QStringLiteral("told.pdf"));
+        ASSERT_EQ(convert(documentFixture(test.fixture), output, test.kind),
+                  ConversionJob::Outcome::Converted);
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_EQ(m_dialogs.shown.first().message, QStringLiteral("Erfolg!"));
+        EXPECT_EQ(m_dialogs.shown.first().explanation, kSuccessHead + output + test.told);
+    }
+}
+
+TEST(PdfNotes, GhostscriptsLinesThatLeaveSomethingOutAreFoundWholeAndOnce)
+{
+    const QByteArray transcript =
+        "GPL Ghostscript 10.00.0: Annotation set to non-printing,\n"
+        " not permitted in PDF/A, annotation will not be present in output file\n"
+        "Loading font Helvetica\n"
+        "GPL Ghostscript 10.00.0: Annotation set to non-printing,\n"
+        " not permitted in PDF/A, annotation will not be present in output file\n"
+        "GPL Ghostscript 10.00.0: Text string detected in DOCINFO cannot be represented in XMP "
+        "for PDF/A1, discarding DOCINFO\n";
+    EXPECT_EQ(LeftOutLines(transcript),
+              (QStringList{"Annotation set to non-printing, not permitted in PDF/A, annotation "
+                           "will not be present in output file",
+                           "Text string detected in DOCINFO cannot be represented in XMP for "
+                           "PDF/A1, discarding DOCINFO"}));
+    EXPECT_EQ(LeftOutLines("Loading font Helvetica\nPage 1\n"), QStringList());
+}

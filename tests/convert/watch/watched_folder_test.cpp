@@ -122,6 +122,22 @@ TEST_F(WatchedFolderTest, FilesPresentAtStartAndACorpusCopiedAtOnceAreEachConver
     EXPECT_EQ(entries(errors()), QStringList());
     EXPECT_EQ(TestFiles::pdfPageCount(out(QStringLiteral("doc3.pdf"))), 3);
     EXPECT_EQ(TestFiles::readBytes(out(QStringLiteral("doc4.ps"))), document(4));
+    for (const WatchedFile &file : std::as_const(m_done))
+        EXPECT_EQ(file.notes, QStringList()) << file.input.toStdString();
+}
+
+// A PDF that lacks something of its document is converted, and its result
+// says what: here, text set in bitmap fonts.
+TEST_F(WatchedFolderTest, WhatAPdfLacksOfItsDocumentIsToldWithItsResult)
+{
+    start();
+    QFile::copy(TestFiles::fixture(QStringLiteral("documents/latex-bitmap-fonts.ps")),
+                in(QStringLiteral("bitmap.ps")));
+    waitFor(1);
+    ASSERT_EQ(m_done.size(), 1);
+    EXPECT_TRUE(m_done.first().converted) << m_done.first().reason.toStdString();
+    EXPECT_EQ(m_done.first().notes,
+              QStringList{"Der Text ist in Bitmap-Schriften gesetzt (unscharf, nicht durchsuchbar)."});
 }
 
 // Written page by page through one descriptor, with pauses longer than the
