@@ -39,8 +39,12 @@ void WindowConversions::deliver(const QStringList &paths)
 bool WindowConversions::drop(const QStringList &paths)
 {
     if (m_conversion) {
+        // A drop waits for no question or verdict that is still open; one
+        // that comes while the answered job lets go of its workspace is
+        // taken, and starts once that job has ended.
         const ConversionJob::State state = m_conversion->state();
-        if (state == ConversionJob::State::Asking || state == ConversionJob::State::Reporting)
+        if ((state == ConversionJob::State::Asking || state == ConversionJob::State::Reporting) &&
+            !m_conversion->isEnding())
             return false;
     }
     if (m_refusalShowing)

@@ -80,6 +80,7 @@ class TestHostileDrops : public QObject
 private slots:
     void fifoIsRefusedWithoutHoldingTheWindow();
     void floodOfOutputGivesADialogThatOpensAtOnce();
+    void aDropRightAfterTheVerdictIsTakenWhileTheWorkspaceGoes();
 
 private:
     Window1Services services(MessagePresenter *dialogs, const QString &ghostscript);
@@ -226,6 +227,41 @@ void TestHostileDrops::floodOfOutputGivesADialogThatOpensAtOnce()
     QVERIFY(DropFiles(window.Canvas1(), {dir.filePath(QStringLiteral("notes.txt"))}));
     QTRY_VERIFY_WITH_TIMEOUT(shownAt >= 0, 10000);
     QCOMPARE(message, QStringLiteral("Keine PostScript-Datei"));
+}
+
+// A Ghostscript that leaves a hundred thousand files in its workspace and
+// fails: its removal takes a while after the verdict was answered. A drop
+// made right then is taken, not refused, and converted once that job has
+// ended.
+void TestHostileDrops::aDropRightAfterTheVerdictIsTakenWhileTheWorkspaceGoes()
+{
+    QTemporaryDir dir;
+    const QString filler = dir.filePath(QStringLiteral("gs"));
+    const QString real = TestFiles::realGhostscript();
+    QVERIFY2(!real.isEmpty(), "gs is needed");
+    // The first run fills its workspace and fails; later runs are real.
+    TestFiles::writeScript(filler, QStringLiteral("case \"$*\" in *pdfwrite*) ;; *) exec '%2' \"$@\";; esac\n"
+                                                  "if [ ! -e '%1' ]; then : > '%1'\n"
+                                                  "seq 100000 | sed 's/^/f/' | xargs touch\n"
+                                                  "echo 'Error: /undefined in x' >&2; exit 1; fi\n"
+                                                  "exec '%2' \"$@\"\n")
+                                       .arg(dir.filePath(QStringLiteral("filled")), real)
+                                       .toUtf8());
+    const QString first = dir.filePath(QStringLiteral("first.ps"));
+    const QString second = dir.filePath(QStringLiteral("second.ps"));
+    for (const QString &input : {first, second})
+        QVERIFY(QFile::copy(TestFiles::fixture(QStringLiteral("hello.ps")), input));
+    ScriptedPresenter dialogs;
+    Window1 window(services(&dialogs, filler));
+    QVERIFY(OpenWindow(window));
+
+    QVERIFY(DropFiles(window.Canvas1(), {first}));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs.shown.isEmpty(), 60000);
+    QCOMPARE(dialogs.shown.first().message, kFailure);
+    QVERIFY(DropFiles(window.Canvas1(), {second}));
+    QTRY_VERIFY_WITH_TIMEOUT(dialogs.shown.size() == 2, 60000);
+    QCOMPARE(dialogs.shown.at(1).message, QStringLiteral("Erfolg!"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("second.pdf"))));
 }
 
 QTEST_MAIN(TestHostileDrops)

@@ -104,6 +104,9 @@ public:
     void cancel();
 
     State state() const { return m_state; }
+    // True once the verdict is in and answered: the job only waits for its
+    // workspace to be removed before it says finished().
+    bool isEnding() const { return m_ending; }
     Outcome outcome() const { return m_outcome; }
     QString inputPath() const { return m_inputPath; }
     QString outputPath() const { return m_outputPath; }
