@@ -32,27 +32,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 von %n Dateien wurde in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>%1 von %n Datei wurde in PDF umgewandelt.</numerusform>
-            <numerusform>%1 von %n Dateien wurde in PDF umgewandelt.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 von %n Dateien wurden in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>%1 von %n Datei wurden in PDF umgewandelt.</numerusform>
-            <numerusform>%1 von %n Dateien wurden in PDF umgewandelt.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Abgebrochen: %n Dateien wurden nicht in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>Abgebrochen: %n Datei wurde nicht in PDF umgewandelt.</numerusform>
-            <numerusform>Abgebrochen: %n Dateien wurden nicht in PDF umgewandelt.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 von %n Dateien</source>
         <translation>
             <numerusform>%1 von %n Datei</numerusform>
@@ -108,10 +87,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Die PDF-Datei kann in diesem Ordner nicht angelegt werden: %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Die PDF-Datei kann nicht am Zielort abgelegt werden: %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -152,23 +127,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Es handelt sich um einen Ordner.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Es handelt sich nicht um eine gewöhnliche Datei, sondern etwa um eine Pipe oder ein Gerät.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Die Vorbereitung der Eingabedatei wurde nach 30 Sekunden abgebrochen.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Ghostscript wurde abgebrochen: Die Konvertierung belegte mehr als 4 GiB auf dem Datenträger.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dieselbe PDF-Datei wird bereits aus %1 erzeugt.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -208,10 +171,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ghostscript konnte kein gültiges PDF/A erzeugen; es wurde keine PDF-Datei abgelegt:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Für PDF/A fehlt das sRGB-Farbprofil von Ghostscript (iccprofiles/srgb.icc) in der Installation von %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -225,42 +184,6 @@
     </message>
     <message>
         <source>Für %1 lässt sich kein Sandbox-Profil schreiben.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Das Dokument kann nicht gelesen werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie kann nicht geschrieben werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie kann nicht gelesen werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Der Ordner für die bereinigte Kopie kann nicht geöffnet werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die Grafik kann nicht gelesen werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die zugeschnittene Kopie der Grafik kann nicht geschrieben werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Der Ordner für die zugeschnittene Kopie der Grafik kann nicht geöffnet werden: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie würde größer als %1 GiB werden.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Die zugeschnittene Kopie der Grafik würde größer als %1 GiB werden.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -310,6 +233,71 @@
     <message>
         <source>Erstellt, mit Hinweisen:</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die PDF-Datei kann in diesem Ordner nicht erstellt werden: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dieselbe PDF-Datei wird bereits aus %1 erstellt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ghostscript konnte kein gültiges PDF/A erstellen; es wurde keine PDF-Datei abgelegt:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sie kann nicht gelesen werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie kann nicht geschrieben werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie kann nicht gelesen werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Ordner für die korrigierte Kopie kann nicht geöffnet werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die zugeschnittene Kopie kann nicht geschrieben werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Der Ordner für die zugeschnittene Kopie kann nicht geöffnet werden: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie würde größer als %1 GiB werden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Die zugeschnittene Kopie würde größer als %1 GiB werden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 von %n Dateien wurde in PDF konvertiert.</source>
+        <translation>
+            <numerusform>%1 von %n Datei wurde in PDF konvertiert.</numerusform>
+            <numerusform>%1 von %n Dateien wurde in PDF konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 von %n Dateien wurden in PDF konvertiert.</source>
+        <translation>
+            <numerusform>%1 von %n Datei wurden in PDF konvertiert.</numerusform>
+            <numerusform>%1 von %n Dateien wurden in PDF konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Abgebrochen: %n Dateien wurden nicht in PDF konvertiert.</source>
+        <translation>
+            <numerusform>Abgebrochen: %n Datei wurde nicht in PDF konvertiert.</numerusform>
+            <numerusform>Abgebrochen: %n Dateien wurden nicht in PDF konvertiert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -473,10 +461,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Das geht nicht über Dateisystemgrenzen hinweg</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Das Gerät oder die Ressource ist belegt</source>
         <translation type="unfinished"></translation>
     </message>
@@ -485,28 +469,32 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nicht genug Arbeitsspeicher.</source>
+        <source>Ein unerwarteter interner Fehler ist aufgetreten.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ein unerwarteter interner Fehler ist aufgetreten.</source>
+        <source>Es ist ein symbolischer Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Es ist keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Über Dateisystemgrenzen hinweg nicht möglich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Systemfehler %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>WatchTexts</name>
-    <message>
-        <source>Es handelt sich um einen symbolischen Link; er wird nicht geöffnet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Es handelt sich um einen Ordner; er wird nicht geöffnet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Es handelt sich um keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät); sie wird nicht geöffnet.</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Fehlende Fonts: %1</source>
         <translation type="unfinished"></translation>
@@ -536,11 +524,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: nicht erreichbar, Pagora wartet darauf</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: wird wieder überwacht</source>
+        <source>Der Eintrag wird nicht geöffnet: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -548,10 +532,6 @@
     <name>WatchingTexts</name>
     <message>
         <source>Überwacht: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 umgewandelt, %2 fehlgeschlagen</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -567,10 +547,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Überwachte Ordner</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 → %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -582,6 +558,22 @@
         <source>Protokoll: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Überwacht: %1 – %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 konvertiert, %2 fehlgeschlagen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ergebnisse der Überwachung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 – nicht erreichbar: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WindowTexts</name>
@@ -591,10 +583,6 @@
     </message>
     <message>
         <source>Ablagefläche</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF umzuwandeln.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,6 +610,10 @@
     </message>
     <message>
         <source>Alle Dateien (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF zu konvertieren.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>[… %1 Bytes der Ausgabe ausgelassen …]</source>
-        <translation>[… %1 bytes of output left out …]</translation>
+        <translation>[… %1 bytes of output omitted …]</translation>
     </message>
     <message>
         <source>Ghostscript wurde von außen beendet oder ist abgestürzt.</source>
@@ -50,10 +50,6 @@
     <message>
         <source>Die PDF-Datei wurde nicht vollständig geschrieben (ist der Datenträger voll?).</source>
         <translation>The PDF file was not written completely (is the disk full?).</translation>
-    </message>
-    <message>
-        <source>Die PDF-Datei kann in diesem Ordner nicht angelegt werden: %1: %2</source>
-        <translation>The PDF file cannot be created in this folder: %1: %2</translation>
     </message>
     <message>
         <source>Die PDF-Datei kann nicht am Zielort abgelegt werden: %1: %2</source>
@@ -69,23 +65,23 @@
     </message>
     <message>
         <source>Vorgeschlagener Ersatz für &apos;%1&apos;:</source>
-        <translation>Suggested replacement for &apos;%1&apos;:</translation>
+        <translation>Suggested substitute for &apos;%1&apos;:</translation>
     </message>
     <message>
         <source>Soll die Konvertierung mit dem Ersatzfont wiederholt werden?</source>
-        <translation>Convert again with the replacement font?</translation>
+        <translation>Convert again with the substitute font?</translation>
     </message>
     <message>
         <source>Ja, Ersatzfont verwenden</source>
-        <translation>Yes, use the replacement font</translation>
+        <translation>Yes, Use the Substitute Font</translation>
     </message>
     <message>
         <source>Nein, abbrechen</source>
-        <translation>No, cancel</translation>
+        <translation>No, Cancel</translation>
     </message>
     <message>
         <source>Ersetzte Fonts: %1</source>
-        <translation>Replaced fonts: %1</translation>
+        <translation>Substituted fonts: %1</translation>
     </message>
     <message>
         <source>Die Eingabedatei kann nicht vorbereitet werden: %1</source>
@@ -96,14 +92,6 @@
         <translation>The input file cannot be opened: %1: %2</translation>
     </message>
     <message>
-        <source>Es handelt sich um einen Ordner.</source>
-        <translation>It is a folder.</translation>
-    </message>
-    <message>
-        <source>Es handelt sich nicht um eine gewöhnliche Datei, sondern etwa um eine Pipe oder ein Gerät.</source>
-        <translation>It is not a regular file but something like a pipe or a device.</translation>
-    </message>
-    <message>
         <source>Die Vorbereitung der Eingabedatei wurde nach 30 Sekunden abgebrochen.</source>
         <translation>Preparing the input file was stopped after 30 seconds.</translation>
     </message>
@@ -112,12 +100,8 @@
         <translation>Ghostscript was stopped: the conversion took up more than 4 GiB on the disk.</translation>
     </message>
     <message>
-        <source>Dieselbe PDF-Datei wird bereits aus %1 erzeugt.</source>
-        <translation>%1 already produces this PDF.</translation>
-    </message>
-    <message>
         <source>Auch nach %1 Durchgängen mit Ersatzfonts fehlen noch Fonts: %2</source>
-        <translation>Fonts are still missing after %1 rounds with replacement fonts: %2</translation>
+        <translation>Fonts are still missing after %1 rounds with substitute fonts: %2</translation>
     </message>
     <message>
         <source>Die Datei für die Fontersetzung kann nicht geschrieben werden: %1</source>
@@ -125,7 +109,7 @@
     </message>
     <message>
         <source>Der Arbeitsordner für die Konvertierung kann nicht angelegt werden: %1</source>
-        <translation>The conversion&apos;s work folder cannot be created: %1</translation>
+        <translation>The conversion&apos;s working folder cannot be created: %1</translation>
     </message>
     <message>
         <source>Standard</source>
@@ -152,10 +136,6 @@
         <translation>PDF type: %1</translation>
     </message>
     <message>
-        <source>Ghostscript konnte kein gültiges PDF/A erzeugen; es wurde keine PDF-Datei abgelegt:</source>
-        <translation>Ghostscript could not make a valid PDF/A; no PDF file was written:</translation>
-    </message>
-    <message>
         <source>Für PDF/A fehlt das sRGB-Farbprofil von Ghostscript (iccprofiles/srgb.icc) in der Installation von %1.</source>
         <translation>PDF/A needs Ghostscript&apos;s sRGB color profile (iccprofiles/srgb.icc), which the installation of %1 lacks.</translation>
     </message>
@@ -171,42 +151,6 @@
         <source>Für %1 lässt sich kein Sandbox-Profil schreiben.</source>
         <translation>No sandbox profile can be written for %1.</translation>
     </message>
-    <message>
-        <source>Das Dokument kann nicht gelesen werden: %1</source>
-        <translation>The document cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie kann nicht geschrieben werden: %1</source>
-        <translation>The repaired copy cannot be written: %1</translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie kann nicht gelesen werden: %1</source>
-        <translation>The repaired copy cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>Der Ordner für die bereinigte Kopie kann nicht geöffnet werden: %1</source>
-        <translation>The folder of the repaired copy cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>Die Grafik kann nicht gelesen werden: %1</source>
-        <translation>The figure cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>Die zugeschnittene Kopie der Grafik kann nicht geschrieben werden: %1</source>
-        <translation>The cropped copy of the figure cannot be written: %1</translation>
-    </message>
-    <message>
-        <source>Der Ordner für die zugeschnittene Kopie der Grafik kann nicht geöffnet werden: %1</source>
-        <translation>The folder of the cropped copy of the figure cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>Die bereinigte Kopie würde größer als %1 GiB werden.</source>
-        <translation>The repaired copy would be larger than %1 GiB.</translation>
-    </message>
-    <message>
-        <source>Die zugeschnittene Kopie der Grafik würde größer als %1 GiB werden.</source>
-        <translation>The cropped copy of the figure would be larger than %1 GiB.</translation>
-    </message>
     <message numerus="yes">
         <source>In diesen Dateien fehlen Fonts:</source>
         <translation>
@@ -217,22 +161,22 @@
     <message numerus="yes">
         <source>Sollen diese Dateien mit dem Ersatzfont erneut konvertiert werden?</source>
         <translation>
-            <numerusform>Convert this file again with the replacement font?</numerusform>
-            <numerusform>Convert these files again with the replacement font?</numerusform>
+            <numerusform>Convert this file again with the substitute font?</numerusform>
+            <numerusform>Convert these files again with the substitute font?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Sollen diese Dateien mit den Ersatzfonts erneut konvertiert werden?</source>
         <translation>
-            <numerusform>Convert this file again with the replacement fonts?</numerusform>
-            <numerusform>Convert these files again with the replacement fonts?</numerusform>
+            <numerusform>Convert this file again with the substitute fonts?</numerusform>
+            <numerusform>Convert these files again with the substitute fonts?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Ja, Ersatzfonts verwenden</source>
         <translation>
-            <numerusform>Yes, use the replacement font</numerusform>
-            <numerusform>Yes, use the replacement fonts</numerusform>
+            <numerusform>Yes, Use the Substitute Font</numerusform>
+            <numerusform>Yes, Use the Substitute Fonts</numerusform>
         </translation>
     </message>
     <message>
@@ -242,20 +186,6 @@
     <message>
         <source>Konvertierung abgeschlossen</source>
         <translation>Conversion finished</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 von %n Dateien wurde in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>%1 of %n file was converted to PDF.</numerusform>
-            <numerusform>%1 of %n files was converted to PDF.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 von %n Dateien wurden in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>%1 of %n file were converted to PDF.</numerusform>
-            <numerusform>%1 of %n files were converted to PDF.</numerusform>
-        </translation>
     </message>
     <message>
         <source>Fehlgeschlagen:</source>
@@ -267,18 +197,11 @@
     </message>
     <message>
         <source>Mit Ersatzfonts erstellt:</source>
-        <translation>Created with replacement fonts:</translation>
+        <translation>Created with substitute fonts:</translation>
     </message>
     <message>
         <source>Mit fehlenden Fonts erstellt (ohne Ersatzfont):</source>
-        <translation>Created with missing fonts (no replacement):</translation>
-    </message>
-    <message numerus="yes">
-        <source>Abgebrochen: %n Dateien wurden nicht in PDF umgewandelt.</source>
-        <translation>
-            <numerusform>Canceled: %n file was not converted.</numerusform>
-            <numerusform>Canceled: %n files were not converted.</numerusform>
-        </translation>
+        <translation>Created with missing fonts (no substitute):</translation>
     </message>
     <message>
         <source>Ausgabe von Ghostscript für %1:</source>
@@ -311,6 +234,71 @@
         <source>Erstellt, mit Hinweisen:</source>
         <translation>Created, with notes:</translation>
     </message>
+    <message>
+        <source>Die PDF-Datei kann in diesem Ordner nicht erstellt werden: %1: %2</source>
+        <translation>The PDF file cannot be created in this folder: %1: %2</translation>
+    </message>
+    <message>
+        <source>Dieselbe PDF-Datei wird bereits aus %1 erstellt.</source>
+        <translation>The same PDF file is already being created from %1.</translation>
+    </message>
+    <message>
+        <source>Ghostscript konnte kein gültiges PDF/A erstellen; es wurde keine PDF-Datei abgelegt:</source>
+        <translation>Ghostscript could not create a valid PDF/A; no PDF file was written:</translation>
+    </message>
+    <message>
+        <source>Sie kann nicht gelesen werden: %1</source>
+        <translation>It cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie kann nicht geschrieben werden: %1</source>
+        <translation>The corrected copy cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie kann nicht gelesen werden: %1</source>
+        <translation>The corrected copy cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Der Ordner für die korrigierte Kopie kann nicht geöffnet werden: %1</source>
+        <translation>The folder of the corrected copy cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>Die zugeschnittene Kopie kann nicht geschrieben werden: %1</source>
+        <translation>The cropped copy cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>Der Ordner für die zugeschnittene Kopie kann nicht geöffnet werden: %1</source>
+        <translation>The folder of the cropped copy cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>Die korrigierte Kopie würde größer als %1 GiB werden.</source>
+        <translation>The corrected copy would be larger than %1 GiB.</translation>
+    </message>
+    <message>
+        <source>Die zugeschnittene Kopie würde größer als %1 GiB werden.</source>
+        <translation>The cropped copy would be larger than %1 GiB.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 von %n Dateien wurde in PDF konvertiert.</source>
+        <translation>
+            <numerusform>%1 of %n file was converted to PDF.</numerusform>
+            <numerusform>%1 of %n files was converted to PDF.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 von %n Dateien wurden in PDF konvertiert.</source>
+        <translation>
+            <numerusform>%1 of %n file were converted to PDF.</numerusform>
+            <numerusform>%1 of %n files were converted to PDF.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Abgebrochen: %n Dateien wurden nicht in PDF konvertiert.</source>
+        <translation>
+            <numerusform>Canceled: %n file was not converted.</numerusform>
+            <numerusform>Canceled: %n files were not converted.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FontSheetTexts</name>
@@ -338,7 +326,7 @@
     </message>
     <message>
         <source>Installationshilfe</source>
-        <translation>Installation help</translation>
+        <translation>Installation Help</translation>
     </message>
     <message>
         <source>Später</source>
@@ -473,10 +461,6 @@
         <translation>Too many open files</translation>
     </message>
     <message>
-        <source>Das geht nicht über Dateisystemgrenzen hinweg</source>
-        <translation>Not possible across file systems</translation>
-    </message>
-    <message>
         <source>Das Gerät oder die Ressource ist belegt</source>
         <translation>Device or resource busy</translation>
     </message>
@@ -485,28 +469,32 @@
         <translation>Input/output error on the disk</translation>
     </message>
     <message>
-        <source>Nicht genug Arbeitsspeicher.</source>
-        <translation>Not enough memory.</translation>
-    </message>
-    <message>
         <source>Ein unerwarteter interner Fehler ist aufgetreten.</source>
         <translation>An unexpected internal error occurred.</translation>
+    </message>
+    <message>
+        <source>Es ist ein symbolischer Link</source>
+        <translation>It is a symbolic link</translation>
+    </message>
+    <message>
+        <source>Es ist keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät</source>
+        <translation>It is not a regular file but something like a pipe or a device</translation>
+    </message>
+    <message>
+        <source>Über Dateisystemgrenzen hinweg nicht möglich</source>
+        <translation>Not possible across file systems</translation>
+    </message>
+    <message>
+        <source>Systemfehler %1 (%2)</source>
+        <translation>System error %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher</source>
+        <translation>Not enough memory</translation>
     </message>
 </context>
 <context>
     <name>WatchTexts</name>
-    <message>
-        <source>Es handelt sich um einen symbolischen Link; er wird nicht geöffnet.</source>
-        <translation>It is a symbolic link; it is not opened.</translation>
-    </message>
-    <message>
-        <source>Es handelt sich um einen Ordner; er wird nicht geöffnet.</source>
-        <translation>It is a folder; it is not opened.</translation>
-    </message>
-    <message>
-        <source>Es handelt sich um keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät); sie wird nicht geöffnet.</source>
-        <translation>It is not a regular file but something like a pipe or a device; it is not opened.</translation>
-    </message>
     <message>
         <source>Der Ordner gehört einem anderen Benutzer; in einem Ordner, in dem jeder Einträge anlegen darf, wird er nicht benutzt.</source>
         <translation>The folder belongs to another user; in a folder where everyone may make entries, it is not used.</translation>
@@ -528,20 +516,16 @@
         <translation>The PDF with Ghostscript&apos;s substitute fonts lies beside it: %1</translation>
     </message>
     <message>
-        <source>%1: nicht erreichbar, Pagora wartet darauf</source>
-        <translation>%1: not reachable, waiting for it</translation>
-    </message>
-    <message>
-        <source>%1: wird wieder überwacht</source>
-        <translation>%1: watched again</translation>
-    </message>
-    <message>
         <source>Fehlende Fonts: %1</source>
         <translation>Missing fonts: %1</translation>
     </message>
     <message>
         <source>Der Ordner %1 kann nicht angelegt oder geöffnet werden: %2</source>
-        <translation>The folder %1 cannot be made or opened: %2</translation>
+        <translation>The folder %1 cannot be created or opened: %2</translation>
+    </message>
+    <message>
+        <source>Der Eintrag wird nicht geöffnet: %1</source>
+        <translation>The entry is not opened: %1</translation>
     </message>
 </context>
 <context>
@@ -549,10 +533,6 @@
     <message>
         <source>Überwacht: %1</source>
         <translation>Watching: %1</translation>
-    </message>
-    <message>
-        <source>%1 umgewandelt, %2 fehlgeschlagen</source>
-        <translation>%1 converted, %2 failed</translation>
     </message>
     <message>
         <source>Ergebnisse anzeigen</source>
@@ -567,10 +547,6 @@
         <translation>The folder cannot be watched.</translation>
     </message>
     <message>
-        <source>Überwachte Ordner</source>
-        <translation>Watched Folders</translation>
-    </message>
-    <message>
         <source>%1 → %2</source>
         <translation>%1 → %2</translation>
     </message>
@@ -582,6 +558,22 @@
         <source>Protokoll: %1</source>
         <translation>Log: %1</translation>
     </message>
+    <message>
+        <source>Überwacht: %1 – %2</source>
+        <translation>Watching: %1 – %2</translation>
+    </message>
+    <message>
+        <source>%1 konvertiert, %2 fehlgeschlagen</source>
+        <translation>%1 converted, %2 failed</translation>
+    </message>
+    <message>
+        <source>Ergebnisse der Überwachung</source>
+        <translation>Watch Results</translation>
+    </message>
+    <message>
+        <source>%1 – nicht erreichbar: %2</source>
+        <translation>%1 – not reachable: %2</translation>
+    </message>
 </context>
 <context>
     <name>WindowTexts</name>
@@ -592,10 +584,6 @@
     <message>
         <source>Ablagefläche</source>
         <translation>Drop area</translation>
-    </message>
-    <message>
-        <source>PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF umzuwandeln.</source>
-        <translation>Drag PostScript files (.ps, .eps) here to convert them to PDF.</translation>
     </message>
     <message>
         <source>PostScript - Fontübersicht</source>
@@ -623,6 +611,10 @@
     <message>
         <source>Alle Dateien (*)</source>
         <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF zu konvertieren.</source>
+        <translation>Drag PostScript files (.ps, .eps) here to convert them to PDF.</translation>
     </message>
 </context>
 </TS>

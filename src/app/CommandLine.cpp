@@ -166,8 +166,12 @@ CommandLine::Action actionOf(const QCommandLineParser &parser, const Options &op
     if (!convert && !command.substituteFonts && !command.quiet &&
         !parser.isSet(options.outputDir) && !parser.isSet(options.pdf))
         return Action::Window;
-    if (!convert)
-        command.error = parser.isSet(options.pdf) ? kPdfNeedsConvert : kOptionsNeedConvert;
+    // Of the options given without --convert, those that need it alone are
+    // named first; --pdf and --substitute-fonts go with --watch as well.
+    if (!convert && (parser.isSet(options.outputDir) || command.quiet))
+        command.error = kOptionsNeedConvert;
+    else if (!convert)
+        command.error = parser.isSet(options.pdf) ? kPdfNeedsConvert : kSubstituteFontsNeedsConvert;
     else if (command.files.isEmpty())
         command.error = kNoFiles;
     else if (parser.isSet(options.outputDir) && !FolderItem(command.outputFolder).isFolder())

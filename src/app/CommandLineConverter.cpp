@@ -307,6 +307,10 @@ int RunCommandLine(int argc, char **argv, const CommandLine &command)
         print(stdout, QStringLiteral("Pagora %1\n").arg(QLatin1String(kPagoraVersion)));
         return 0;
     case CommandLine::Action::Watch:
+        // A folder's logs read the same whichever way it is watched: in the
+        // user's language, as the window writes them. The lines printed
+        // around the reasons are the command line's own, English.
+        InstallTranslations(application);
         return RunWatchFolders(command, FindGhostscriptExecutable());
     case CommandLine::Action::UsageError:
     case CommandLine::Action::Window:

@@ -4,6 +4,8 @@
 
 // The command line's own texts, byte for byte as they are printed. The
 // command line is a Unix tool: its texts are English, unlike the window's.
+// What a watched folder writes into its logs, and the reasons it gives,
+// speak the user's language, as when the window watches it.
 namespace CommandLineTexts
 {
 
@@ -16,7 +18,7 @@ inline const QString kDescription =
                    "  ok  INPUT -> OUTPUT\n"
                    "  ok  INPUT -> OUTPUT (substituted: NAME, NAME)\n"
                    "  failed  INPUT: REASON\n"
-                   "  fonts  INPUT: missing NAME, NAME (suggested: REPLACEMENT)\n"
+                   "  fonts  INPUT: missing NAME, NAME (suggested: SUBSTITUTE)\n"
                    "An \"ok\" line is followed by \"note  INPUT: TEXT\" for what the PDF lacks\n"
                    "of its document (bitmap fonts, something Ghostscript left out).\n"
                    "A failure's whole Ghostscript output goes to standard error.\n"
@@ -31,6 +33,8 @@ inline const QString kDescription =
                    "with NAME.log beside it. One line per file:\n"
                    "  ok  In/NAME -> Out/NAME.pdf\n"
                    "  failed  In/NAME: REASON\n"
+                   "A REASON, like the logs, is in the window's language: German on a German\n"
+                   "system or where the locale names no language, English elsewhere.\n"
                    "A signal lets nothing half-made remain; inputs under way stay in W/In, and\n"
                    "the exit status is 0; a folder that cannot be watched ends it with 1.");
 
@@ -70,9 +74,11 @@ inline const QString kNoFiles = QStringLiteral("no files to convert");
 inline const QString kNoDisplay =
     QStringLiteral("no display to open the window on; to convert without one, use --convert");
 inline const QString kOptionsNeedConvert =
-    QStringLiteral("--substitute-fonts, --output-dir and --quiet go with --convert");
+    QStringLiteral("--output-dir and --quiet go with --convert");
 inline const QString kPdfNeedsConvert =
-    QStringLiteral("--pdf goes with --convert; the window has its PDF menu");
+    QStringLiteral("--pdf goes with --convert or --watch; the window has its PDF menu");
+inline const QString kSubstituteFontsNeedsConvert =
+    QStringLiteral("--substitute-fonts goes with --convert or --watch");
 inline const QString kUnknownPdfKind =
     QStringLiteral("--pdf %1: unknown kind; use standard, pdfa, print, small or gray");
 inline const QString kOutputDirNotAFolder = QStringLiteral("--output-dir %1: not a folder");
@@ -90,6 +96,10 @@ inline const QString kWatchOutputDir =
     QStringLiteral("--output-dir and --quiet go with --convert; --watch writes to W/Out");
 // A watched folder that cannot be watched: %1 the reason.
 inline const QString kCannotWatch = QStringLiteral("cannot watch: %1");
+// A watched folder gone (removed, moved away, unmounted) and back: %1 the
+// folder.
+inline const QString kNotReachable = QStringLiteral("%1: not reachable, waiting for it");
+inline const QString kWatchedAgain = QStringLiteral("%1: watched again");
 
 // The lines, one per file.
 inline const QString kConvertedLine = QStringLiteral("ok  %1 -> %2");
@@ -108,7 +118,8 @@ inline const QString kNoGhostscript = QStringLiteral("Ghostscript not found");
 inline const QString kSameOutput = QStringLiteral("same PDF as %1");
 inline const QString kGhostscriptFailed = QStringLiteral("Ghostscript failed");
 inline const QString kTimedOut = QStringLiteral("Ghostscript was stopped after 30 seconds");
-inline const QString kCrashed = QStringLiteral("Ghostscript was ended from outside or crashed");
+inline const QString kCrashed =
+    QStringLiteral("Ghostscript was terminated from outside or crashed");
 inline const QString kIncompletePdf =
     QStringLiteral("the PDF was not written completely (is the disk full?)");
 inline const QString kCannotCreateOutput = QStringLiteral("cannot create the PDF in this folder: ");

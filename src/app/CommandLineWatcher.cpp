@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandLineTexts.h"
-#include "convert/watch/WatchTexts.h"
 #include "convert/watch/WatchedFolder.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/process/TerminationSignals.h"
@@ -60,8 +59,8 @@ int RunWatchFolders(const CommandLine &command, const QString &ghostscriptPath)
         });
         QObject::connect(folder.get(), &WatchedFolder::reachabilityChanged, [name](bool reachable) {
             const QString folderName = OnOneLine(QDir::cleanPath(name));
-            printLine(stdout, reachable ? QString(WatchTexts::kWatchedAgain).arg(folderName)
-                                        : QString(WatchTexts::kNotReachable).arg(folderName));
+            printLine(stdout,
+                      reachable ? kWatchedAgain.arg(folderName) : kNotReachable.arg(folderName));
         });
         QString error;
         // A folder that cannot be watched (its parent missing, a share not

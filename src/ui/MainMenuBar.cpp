@@ -101,6 +101,15 @@ const struct {
 
 } // namespace
 
+QString PdfMenuName(PdfKind kind)
+{
+    for (const auto &entry : kPdfItems) {
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.text).remove(QLatin1Char('&'));
+    }
+    return PdfKindName(kind);
+}
+
 MainMenuBar &MainMenuBar::instance()
 {
     if (sharedBar == nullptr) {

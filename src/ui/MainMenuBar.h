@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/pdf/PdfKind.h"
+
 #include <QMenuBar>
 
 class QAction;
@@ -34,3 +36,7 @@ private:
 
     void updateEditItems();
 };
+
+// A kind of PDF as the PDF menu names it (English, as the menus are), without
+// its shortcut's mark: the name wherever a watched folder's kind is shown.
+QString PdfMenuName(PdfKind kind);

@@ -10,19 +10,6 @@
 namespace
 {
 
-// The kind as the PDF menu names it.
-QString kindItemText(const MainMenuBar &bar, PdfKind kind)
-{
-    if (const QMenu *menu = bar.findMenu(QStringLiteral("PdfMenu"))) {
-        const QList<QAction *> items = menu->actions();
-        for (const QAction *item : items) {
-            if (item->data().toString() == PdfKindKey(kind))
-                return item->text().remove(QLatin1Char('&'));
-        }
-    }
-    return PdfKindName(kind);
-}
-
 // The folder as the user knows it: the home folder written as ~.
 QString shownFolder(const QString &folder)
 {
@@ -33,6 +20,11 @@ QString shownFolder(const QString &folder)
 }
 
 } // namespace
+
+QString WatchedFolderName(const WatchedFolderEntry &entry)
+{
+    return QStringLiteral("%1 \u2014 %2").arg(shownFolder(entry.folder), PdfMenuName(entry.kind));
+}
 
 WatchMenu::WatchMenu(MainMenuBar &bar, FolderWatching &watching, QObject *parent)
     : QObject(parent), m_bar(bar), m_watching(watching)
@@ -74,10 +66,8 @@ void WatchMenu::update()
     const QList<WatchedFolderEntry> folders = m_watching.folders();
     for (const WatchedFolderEntry &entry : folders) {
         // An ampersand in a folder's name is no shortcut.
-        const QString text = QStringLiteral("%1 \u2014 %2")
-                                 .arg(shownFolder(entry.folder), kindItemText(m_bar, entry.kind));
-        auto *item =
-            new QAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+        auto *item = new QAction(
+            WatchedFolderName(entry).replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
         item->setData(entry.folder);
         item->setMenuRole(QAction::NoRole);
         // Queued: stopping rebuilds the submenu, and the item must not be

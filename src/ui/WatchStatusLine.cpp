@@ -1,7 +1,7 @@
 #include "ui/WatchStatusLine.h"
 
-#include "convert/watch/WatchTexts.h"
 #include "ui/FolderWatching.h"
+#include "ui/WatchMenu.h"
 #include "ui/WatchingTexts.h"
 
 #include <QDir>
@@ -36,34 +36,43 @@ void WatchStatusLine::update()
 {
     const QList<WatchedFolderEntry> folders = m_watching.folders();
     QStringList names;
-    QStringList paths;
+    QStringList tip;
     for (const WatchedFolderEntry &entry : folders) {
         names << QFileInfo(entry.folder).fileName();
-        paths << QDir::toNativeSeparators(entry.folder) + QStringLiteral(" (") +
-                     PdfKindName(entry.kind) + QLatin1Char(')');
+        tip << WatchedFolderName(entry);
     }
+    QStringList gone;
+    for (const QString &folder : m_watching.unreachable())
+        gone << QFileInfo(folder).fileName();
     QString counts;
     if (m_watching.converted() + m_watching.failed() > 0)
         counts =
             WatchingTexts::kWatchingCounts.arg(m_watching.converted()).arg(m_watching.failed());
-    // A folder that is gone says so before the counts:
-    // "– PDF-Eingang: nicht erreichbar, Pagora wartet darauf".
-    QString gone;
-    for (const QString &folder : m_watching.unreachable())
-        gone += QStringLiteral(" \u2013 ") + WatchTexts::kNotReachable.arg(QFileInfo(folder).fileName());
+    // The whole line from its texts, once to measure (as plain text) and once
+    // to show: "Überwacht: PDF-Eingang – 3 konvertiert, 1 fehlgeschlagen",
+    // the counts a link to the results.
+    const auto line = [&](const QString &shownNames, bool html) {
+        // A text of ours or a name, escaped where the line is shown.
+        const auto forLine = [html](const QString &part) {
+            return html ? part.toHtmlEscaped() : part;
+        };
+        const QString watched =
+            gone.isEmpty() ? shownNames
+                           : forLine(WatchingTexts::kWatchingUnreachable)
+                                 .arg(shownNames, forLine(gone.join(QStringLiteral(", "))));
+        if (counts.isEmpty())
+            return forLine(WatchingTexts::kWatchingLine).arg(watched);
+        const QString link =
+            html ? QStringLiteral("<a href=\"%1\">%2</a>").arg(kResultsLink, counts.toHtmlEscaped())
+                 : counts;
+        return forLine(WatchingTexts::kWatchingLineWithCounts).arg(watched, link);
+    };
     const QFontMetrics metrics(font());
-    const QString tail =
-        gone + (counts.isEmpty() ? QString() : QStringLiteral(" \u2013 ") + counts);
-    const int room =
-        kRoom - metrics.horizontalAdvance(WatchingTexts::kWatchingLine.arg(QString()) + tail);
+    const int room = kRoom - metrics.horizontalAdvance(line(QString(), false));
     const QString shown =
         metrics.elidedText(names.join(QStringLiteral(", ")), Qt::ElideMiddle, qMax(room, 40));
-    QString html = WatchingTexts::kWatchingLine.arg(shown.toHtmlEscaped()) + gone.toHtmlEscaped();
-    if (!counts.isEmpty())
-        html += QStringLiteral(" \u2013 <a href=\"%1\">%2</a>")
-                    .arg(kResultsLink, counts.toHtmlEscaped());
-    setText(html);
-    setToolTip(paths.join(QLatin1Char('\n')));
+    setText(line(shown.toHtmlEscaped(), true));
+    setToolTip(tip.join(QLatin1Char('\n')));
     if (!counts.isEmpty())
         setAccessibleDescription(WatchingTexts::kShowResults);
 }

@@ -18,7 +18,7 @@ inline constexpr ProgramText kGhostscriptNotice = PAGORA_TEXT(
 // What a screen reader says about the drop zone.
 inline constexpr ProgramText kDropZoneName = PAGORA_TEXT("WindowTexts", "Ablagefläche");
 inline constexpr ProgramText kDropZoneDescription = PAGORA_TEXT(
-    "WindowTexts", "PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF umzuwandeln.");
+    "WindowTexts", "PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF zu konvertieren.");
 
 inline constexpr ProgramText kFontOverviewButton =
     PAGORA_TEXT("WindowTexts", "PostScript - Fontübersicht");

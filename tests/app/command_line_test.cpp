@@ -436,8 +436,12 @@ TEST_F(CommandLineRun, UsageErrorsEndWithTwoAndConvertNothing)
          "Pagora: --output-dir missing: not a folder\n"},
         {{"--convert", "--output-dir=hello.ps", "hello.ps"},
          "Pagora: --output-dir hello.ps: not a folder\n"},
-        {{"--quiet", "hello.ps"},
-         "Pagora: --substitute-fonts, --output-dir and --quiet go with --convert\n"},
+        {{"--quiet", "hello.ps"}, "Pagora: --output-dir and --quiet go with --convert\n"},
+        {{"--substitute-fonts", "--output-dir", "pdf", "hello.ps"},
+         "Pagora: --output-dir and --quiet go with --convert\n"},
+        // Named as it is: it goes with --watch as well.
+        {{"--substitute-fonts", "hello.ps"},
+         "Pagora: --substitute-fonts goes with --convert or --watch\n"},
         // Mistyped, or a window without a display: said before Qt would abort.
         {{"--conver", "hello.ps"}, "Pagora: Unknown option 'conver'.\n"},
         {{"-platform", "offscreen", "-bogus", "hello.ps"}, "Pagora: Unknown option 'bogus'.\n"},
@@ -514,7 +518,9 @@ TEST_F(CommandLineRun, PdfOptionChoosesTheKindOfEveryPdf)
         {{"--convert", "--pdf=", "hello.ps"},
          "Pagora: --pdf : unknown kind; use standard, pdfa, print, small or gray\n"},
         {{"--pdf=pdfa", "hello.ps"},
-         "Pagora: --pdf goes with --convert; the window has its PDF menu\n"},
+         "Pagora: --pdf goes with --convert or --watch; the window has its PDF menu\n"},
+        {{"--pdf=pdfa", "--substitute-fonts", "hello.ps"},
+         "Pagora: --pdf goes with --convert or --watch; the window has its PDF menu\n"},
     };
     QFile::remove(path(QStringLiteral("hello.pdf")));
     for (const auto &usage : wrong) {
@@ -535,7 +541,7 @@ TEST_F(CommandLineRun, HelpAndVersionNeedNoDisplay)
     const Outcome help = pagora({QStringLiteral("--help")});
     EXPECT_EQ(help.exitStatus, 0);
     for (const char *text : {"--convert", "--substitute-fonts", "--output-dir <dir>", "--quiet",
-                             "fonts  INPUT: missing NAME, NAME (suggested: REPLACEMENT)",
+                             "fonts  INPUT: missing NAME, NAME (suggested: SUBSTITUTE)",
                              "with missing fonts counts as failed"})
         EXPECT_TRUE(help.out.contains(text)) << text;
 
@@ -878,11 +884,58 @@ TEST_F(CommandLineRun, WatchConvertsWhatArrivesAndASignalLeavesTheRunningInputFo
               (QStringList{"busy.ps", "busy.ps.log"}));
 }
 
+// A folder's logs speak the user's language, as when the window watches it;
+// the lines around the reasons stay the command line's own, English.
+TEST_F(CommandLineRun, WatchWritesItsLogsInTheUsersLanguage)
+{
+    const struct {
+        const char *locale;
+        const char *reason;
+    } languages[] = {
+        {"de_DE.UTF-8", "Die Datei ist keine PostScript-Datei (.ps oder .eps)."},
+        // No language named: German, as the window speaks it.
+        {"C", "Die Datei ist keine PostScript-Datei (.ps oder .eps)."},
+        {"en_US.UTF-8", "The file is not a PostScript file (.ps or .eps)."},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.locale);
+        const QString folder = QStringLiteral("W-%1").arg(QLatin1String(language.locale));
+        QProcessEnvironment environment = environmentFor(Display::None);
+        for (const char *name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LC_ALL"), QLatin1String(language.locale));
+        QProcess watching;
+        watching.setProcessEnvironment(environment);
+        watching.setWorkingDirectory(m_folder.path());
+        watching.start(
+            QStringLiteral(PAGORA_EXECUTABLE),
+            {QStringLiteral("--watch"), folder, QStringLiteral("--settle"), QStringLiteral("0.1")});
+        ASSERT_TRUE(
+            within(5000, [&] { return QFileInfo(path(folder + QStringLiteral("/In"))).isDir(); }));
+        TestFiles::writeBytes(path(folder + QStringLiteral("/In/notes.txt")), "not PostScript\n");
+        QByteArray out;
+        ASSERT_TRUE(within(20000, [&] {
+            watching.waitForReadyRead(50);
+            out += watching.readAllStandardOutput();
+            return out.contains('\n');
+        }));
+        ::kill(static_cast<pid_t>(watching.processId()), SIGTERM);
+        ASSERT_TRUE(watching.waitForFinished(10000));
+        EXPECT_EQ(out, QByteArray("failed  In/notes.txt: ") + language.reason + '\n');
+        const QByteArray log =
+            TestFiles::readBytes(path(folder + QStringLiteral("/Errors/notes.txt.log")));
+        EXPECT_TRUE(log.startsWith(QByteArray(language.reason) + '\n')) << log.constData();
+    }
+}
+
 // A folder that cannot be watched, as a share that is not mounted: status 1
 // and the reason, not a usage error, and no folder made on the local disk.
+// --pdf and --substitute-fonts go with --watch.
 TEST_F(CommandLineRun, WatchingAFolderWhoseParentIsMissingEndsWithTheReason)
 {
-    const Outcome run = pagora({QStringLiteral("--watch"), QStringLiteral("Team/Hot")});
+    const Outcome run =
+        pagora({QStringLiteral("--watch"), QStringLiteral("Team/Hot"), QStringLiteral("--pdf=pdfa"),
+                QStringLiteral("--substitute-fonts")});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, QByteArray());
     EXPECT_TRUE(run.err.startsWith("Pagora: cannot watch: ")) << run.err.constData();

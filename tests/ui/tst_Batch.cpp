@@ -165,9 +165,10 @@ void TestBatch::severalFilesConvertTogetherWithOneQuestionAndOneSummary()
     QCOMPARE(summary.message, QStringLiteral("Konvertierung abgeschlossen"));
     QCOMPARE(summary.iconType, MessageDialog::Icon::Stop);
     const QString explanation = summary.explanation;
-    QVERIFY2(explanation.startsWith(QStringLiteral("2 von 3 Dateien wurden in PDF umgewandelt.\n\n"
-                                                   "Fehlgeschlagen:\n  \u2022 broken.ps\n    Error: ")),
-             qPrintable(explanation));
+    QVERIFY2(
+        explanation.startsWith(QStringLiteral("2 von 3 Dateien wurden in PDF konvertiert.\n\n"
+                                              "Fehlgeschlagen:\n  \u2022 broken.ps\n    Error: ")),
+        qPrintable(explanation));
     QVERIFY2(explanation.contains(QStringLiteral(
                  "Mit Ersatzfonts erstellt:\n  \u2022 fonts.ps: LucidaGrande, Futura-Bold")),
              qPrintable(explanation));
@@ -201,7 +202,7 @@ void TestBatch::folderDropConvertsItsPostScriptFilesInNameOrder()
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().explanation,
-             QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt."));
+             QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert."));
     QCOMPARE(dialogs.shown.first().iconType, MessageDialog::Icon::Note);
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/A.pdf")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/b.pdf")));
@@ -250,8 +251,8 @@ void TestBatch::cancelStopsRunningAndQueuedFilesAndKeepsWhatIsDone()
     QVERIFY(finished.wait(20000));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().explanation,
-             QStringLiteral("1 von 7 Dateien wurde in PDF umgewandelt.\n"
-                            "Abgebrochen: 6 Dateien wurden nicht in PDF umgewandelt."));
+             QStringLiteral("1 von 7 Dateien wurde in PDF konvertiert.\n"
+                            "Abgebrochen: 6 Dateien wurden nicht in PDF konvertiert."));
     QCOMPARE(ghostscriptsIn(m_tmp->path()), 0);
     QCOMPARE(TestFiles::pdfPageCount(docs.filePath(QStringLiteral("a-hello.pdf"))), 2);
     for (int i = 0; i < 6; ++i)
@@ -279,10 +280,10 @@ void TestBatch::twoFilesOfOneStemMakeOnePdfNotTwoOverOneAnother()
 
     QCOMPARE(dialogs.shown.size(), 1);
     const QString summary = dialogs.shown.first().explanation;
-    QVERIFY2(summary.startsWith(QStringLiteral("1 von 2 Dateien wurde in PDF umgewandelt.")),
+    QVERIFY2(summary.startsWith(QStringLiteral("1 von 2 Dateien wurde in PDF konvertiert.")),
              qPrintable(summary));
     QVERIFY2(summary.contains(
-                 QStringLiteral("x.ps\n    Dieselbe PDF-Datei wird bereits aus x.eps erzeugt.")),
+                 QStringLiteral("x.ps\n    Dieselbe PDF-Datei wird bereits aus x.eps erstellt.")),
              qPrintable(summary));
     // The figure's two pages, not the one blank page of the document.
     QCOMPARE(TestFiles::pdfPageCount(docs.filePath(QStringLiteral("x.pdf"))), 2);
@@ -305,7 +306,7 @@ void TestBatch::batchMakesEveryPdfOfTheChosenKindAndSaysSoOnce()
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().explanation,
-             QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt.\nPDF-Art: Druck"));
+             QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert.\nPDF-Art: Druck"));
     // Print embeds even the standard fonts, which a Standard PDF leaves out.
     for (const QString &pdf : {docs.filePath(QStringLiteral("a.pdf")),
                                docs.filePath(QStringLiteral("b.pdf"))}) {
@@ -336,10 +337,9 @@ void TestBatch::fileWithMissingFontsAndNoPdfIsToldAsFailedWithItsError()
     const MessageDialog &question = dialogs.shown.at(0);
     QCOMPARE(question.cancelButton.caption, QStringLiteral("Nein"));
     const MessageDialog &summary = dialogs.shown.at(1);
-    QCOMPARE(summary.explanation,
-             QStringLiteral("1 von 2 Dateien wurde in PDF umgewandelt.\n\n"
-                            "Fehlgeschlagen:\n  \u2022 kaputt.ps\n"
-                            "    Error: /undefined in nichtdefiniert"));
+    QCOMPARE(summary.explanation, QStringLiteral("1 von 2 Dateien wurde in PDF konvertiert.\n\n"
+                                                 "Fehlgeschlagen:\n  \u2022 kaputt.ps\n"
+                                                 "    Error: /undefined in nichtdefiniert"));
     QCOMPARE(summary.iconType, MessageDialog::Icon::Stop);
     QVERIFY2(summary.details.contains(QStringLiteral("NichtDa-Schrift")),
              qPrintable(summary.details));
@@ -408,7 +408,7 @@ void TestBatch::hiddenFilesInAFolderAreSkipped()
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().explanation,
-             QStringLiteral("1 von 1 Datei wurde in PDF umgewandelt."));
+             QStringLiteral("1 von 1 Datei wurde in PDF konvertiert."));
     QVERIFY(QFileInfo::exists(docs.filePath(QStringLiteral("Ordner/x.pdf"))));
     QVERIFY(!QFileInfo::exists(docs.filePath(QStringLiteral("Ordner/._x.pdf"))));
     QVERIFY(!QFileInfo::exists(docs.filePath(QStringLiteral("Ordner/.y.pdf"))));
@@ -436,7 +436,7 @@ void TestBatch::substitutesAreNamedInTheSummaryAsInTheQuestion()
         dialogs.shown.at(0).explanation.contains(QStringLiteral("fonts.ps:\n  \u2022 Gill Sans\n")),
         qPrintable(dialogs.shown.at(0).explanation));
     QCOMPARE(dialogs.shown.at(1).explanation,
-             QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt.\n\n"
+             QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert.\n\n"
                             "Mit Ersatzfonts erstellt:\n  \u2022 fonts.ps: Gill Sans, Extra Font"));
 }
 
@@ -497,7 +497,7 @@ void TestBatch::filesWaitingWhenABatchStartsRunBeforeLaterOnes()
     // The batch is the two files it started with; then the others in turn.
     QTRY_COMPARE_WITH_TIMEOUT(batches.size(), 1, 120000);
     const QStringList first{QStringLiteral("erste.pdf"),
-                            QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt.")};
+                            QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert.")};
     QCOMPARE(told(dialogs.shown), first);
     QTRY_COMPARE_WITH_TIMEOUT(singles.size(), 3, 60000);
     QCOMPARE(told(dialogs.shown),
@@ -545,7 +545,7 @@ void TestBatch::filesDroppedDuringTheFontQuestionRunBeforeThoseDroppedDuringTheR
     QTRY_VERIFY_WITH_TIMEOUT(batches.size() == 1 && singles.size() == 2, 60000);
     QCOMPARE(told(dialogs.shown),
              (QStringList{QStringLiteral("In dieser Datei fehlen Fonts:"),
-                          QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt."),
+                          QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert."),
                           QStringLiteral("waehrend-der-frage.pdf"),
                           QStringLiteral("waehrend-der-wiederholung.pdf")}));
 }

@@ -148,8 +148,8 @@ void TestHostileDrops::fifoIsRefusedWithoutHoldingTheWindow()
     QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
     QCOMPARE(dialogs.shown.first().message, kFailure);
     QVERIFY(dialogs.shown.first().explanation.endsWith(
-        QStringLiteral(": Es handelt sich nicht um eine gew\u00f6hnliche Datei, sondern etwa um "
-                       "eine Pipe oder ein Ger\u00e4t.")));
+        QStringLiteral(": Es ist keine gew\u00f6hnliche Datei, sondern etwa eine Pipe oder ein "
+                       "Ger\u00e4t")));
     QVERIFY(!progressShown);
     QVERIFY2(paints.longestGapMs() < 2000, qPrintable(QString::number(paints.longestGapMs())));
     QCOMPARE(TestFiles::readBytes(dir.filePath(QStringLiteral("x.pdf"))), QByteArray("older PDF"));

@@ -68,8 +68,8 @@ const Spoken kGerman{
                    "   sudo apt install ghostscript"),
     QStringLiteral("Installationshilfe"),
     QStringLiteral("Sp\u00e4ter"),
-    QStringLiteral("1 von 2 Dateien wurde in PDF umgewandelt."),
-    QStringLiteral("1 von 1 Datei wurde in PDF umgewandelt."),
+    QStringLiteral("1 von 2 Dateien wurde in PDF konvertiert."),
+    QStringLiteral("1 von 1 Datei wurde in PDF konvertiert."),
     QStringLiteral("PostScript - Font\u00fcbersicht"),
     QStringLiteral("Details einblenden..."),
     QStringLiteral("\n\nSoll diese Datei mit den Ersatzfonts erneut konvertiert werden?"),
@@ -85,22 +85,22 @@ const Spoken kEnglish{
     QStringLiteral("Missing fonts"),
     QStringLiteral("The following fonts were not found:\n\n"
                    "  \u2022 LucidaGrande\n  \u2022 Futura-Bold\n\n"
-                   "Suggested replacement for 'LucidaGrande':\n  \u2192 Helvetica\n\n"
-                   "Convert again with the replacement font?"),
-    QStringLiteral("Yes, use the replacement font"),
-    QStringLiteral("No, cancel"),
+                   "Suggested substitute for 'LucidaGrande':\n  \u2192 Helvetica\n\n"
+                   "Convert again with the substitute font?"),
+    QStringLiteral("Yes, Use the Substitute Font"),
+    QStringLiteral("No, Cancel"),
     QStringLiteral("Ghostscript not found"),
     QStringLiteral("Ghostscript is needed to create PDF files.\n\n"
                    "Installing on Linux:\n1. Open a terminal\n2. Enter the command:\n"
                    "   sudo apt install ghostscript"),
-    QStringLiteral("Installation help"),
+    QStringLiteral("Installation Help"),
     QStringLiteral("Later"),
     QStringLiteral("1 of 2 files was converted to PDF."),
     QStringLiteral("1 of 1 file was converted to PDF."),
     QStringLiteral("PostScript - Font Overview"),
     QStringLiteral("Show Details..."),
-    QStringLiteral("\n\nConvert this file again with the replacement fonts?"),
-    QStringLiteral("Yes, use the replacement fonts"),
+    QStringLiteral("\n\nConvert this file again with the substitute fonts?"),
+    QStringLiteral("Yes, Use the Substitute Fonts"),
     QStringLiteral("Conversion"),
     QStringLiteral("1 more file waiting"),
     QStringLiteral("2 more files waiting"),

@@ -208,7 +208,9 @@ void TestWatchFolders::chosenFolderConvertsWhatArrivesAndTellsItWithoutADialog()
                 .startsWith("Fehlende Fonts: LucidaGrande"));
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(!anyDialogShown());
-    QVERIFY(watchLine(window)->text().contains(QStringLiteral("1 umgewandelt, 2 fehlgeschlagen")));
+    QCOMPARE(watchLine(window)->text(),
+             QStringLiteral("Überwacht: PDF-Eingang – <a href=\"results\">1 konvertiert, 2 "
+                            "fehlgeschlagen</a>"));
 
     // The counts open the list, as File › Watch Results… does; it holds nothing.
     QVERIFY(window.FileWatchResults()->isEnabled());
@@ -265,13 +267,15 @@ void TestWatchFolders::folderIsWatchedAgainWithItsKindAfterARestart()
              (QList<WatchedFolderEntry>{{watched(), PdfKind::Archive}}));
     QVERIFY(lineShows(window));
     QVERIFY(stopItems(window).first().endsWith(QStringLiteral("\u2014 Archive (PDF/A-2b)")));
+    // The line's tool tip names the folder and its kind as the submenu does.
+    QCOMPARE(watchLine(window)->toolTip(), stopItems(window).first());
     QCOMPARE(window.pdfKind(), PdfKind::Standard);
 
     QVERIFY(QFile::copy(TestFiles::fixture(QStringLiteral("hello.ps")),
                         watched(QStringLiteral("In/hello.ps"))));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(watched(QStringLiteral("Out/hello.pdf"))), 60000);
     QVERIFY(TestFiles::readBytes(watched(QStringLiteral("Out/hello.pdf"))).contains("pdfaid:part"));
-    QTRY_VERIFY(watchLine(window)->text().contains(QStringLiteral("1 umgewandelt")));
+    QTRY_VERIFY(watchLine(window)->text().contains(QStringLiteral("1 konvertiert")));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -430,9 +434,9 @@ void TestWatchFolders::folderThatGoesIsToldOnTheLineUntilItIsBack()
     QVERIFY(OpenWindow(window));
     watchFolder(window, watched());
     QVERIFY(QDir(watched()).removeRecursively());
-    QTRY_VERIFY_WITH_TIMEOUT(watchLine(window)->text().contains(
-                                 QStringLiteral("PDF-Eingang: nicht erreichbar, Pagora wartet darauf")),
-                             20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        watchLine(window)->text(),
+        QStringLiteral("Überwacht: PDF-Eingang – nicht erreichbar: PDF-Eingang"), 20000);
     QVERIFY(!QFileInfo::exists(watched()));
     QVERIFY(QDir().mkpath(watched(QStringLiteral("In"))));
     QTRY_VERIFY_WITH_TIMEOUT(!watchLine(window)->text().contains(QStringLiteral("erreichbar")),

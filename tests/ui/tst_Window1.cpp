@@ -797,7 +797,7 @@ void TestWindow1::dropZoneTellsAScreenReaderWhatItIsFor()
     QCOMPARE(zone->text(QAccessible::Name), QString::fromUtf8("Ablagefl\u00e4che"));
     QCOMPARE(zone->text(QAccessible::Description),
              QStringLiteral("PostScript-Dateien (.ps, .eps) hierher ziehen, um sie in PDF "
-                            "umzuwandeln."));
+                            "zu konvertieren."));
 }
 
 void TestWindow1::handlerExceptionIsShownAsStopDialog()
@@ -1192,7 +1192,7 @@ void TestWindow1::fileOpenConvertsEveryChosenFile()
     QVERIFY(finished.wait(60000));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().explanation,
-             QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt."));
+             QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert."));
     QCOMPARE(TestFiles::pdfPageCount(dir.filePath(QStringLiteral("eins.pdf"))), 2);
     QCOMPARE(TestFiles::pdfPageCount(dir.filePath(QStringLiteral("zwei.pdf"))), 2);
     QTRY_VERIFY(window.FileOpen()->isEnabled());

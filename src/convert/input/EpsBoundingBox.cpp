@@ -89,7 +89,7 @@ QByteArray readAt(int descriptor, qint64 offset, qint64 size)
         if (done < 0 && errno == EINTR)
             continue;
         if (done < 0)
-            failWith(ConversionTexts::kCannotReadFigure);
+            failWith(ConversionTexts::kCannotReadInput);
         if (done == 0)
             break;
         got += done;
@@ -124,7 +124,7 @@ bool ResolveAtendBoundingBox(int figure, int folder, const std::atomic<bool> *st
 {
     const qint64 size = FileSize(figure);
     if (size < 0)
-        failWith(ConversionTexts::kCannotReadFigure);
+        failWith(ConversionTexts::kCannotReadInput);
     const QByteArray head = readAt(figure, 0, kHeaderBytes);
     // A binary preview header: Ghostscript finds the PostScript inside itself.
     if (head.startsWith("\xC5\xD0\xD3\xC6"))

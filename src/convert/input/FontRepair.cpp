@@ -87,7 +87,7 @@ public:
             got = ::pread(m_descriptor, block.data(), size_t(size), off_t(m_offset));
         } while (got < 0 && errno == EINTR);
         if (got < 0)
-            failWith(ConversionTexts::kCannotReadDocument);
+            failWith(ConversionTexts::kCannotReadInput);
         m_offset += got;
         block.truncate(qsizetype(got));
         if (m_fonts != nullptr)

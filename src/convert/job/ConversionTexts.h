@@ -42,7 +42,7 @@ inline constexpr ProgramText kIncompletePdfLine =
                 "Die PDF-Datei wurde nicht vollständig geschrieben (ist der Datenträger voll?).");
 // %1: the PDF's path, %2: the system's reason.
 inline constexpr ProgramText kCannotCreateOutput = PAGORA_TEXT(
-    "ConversionTexts", "Die PDF-Datei kann in diesem Ordner nicht angelegt werden: %1: %2");
+    "ConversionTexts", "Die PDF-Datei kann in diesem Ordner nicht erstellt werden: %1: %2");
 inline constexpr ProgramText kCannotReplaceOutput =
     PAGORA_TEXT("ConversionTexts", "Die PDF-Datei kann nicht am Zielort abgelegt werden: %1: %2");
 
@@ -75,14 +75,10 @@ inline constexpr ProgramText kLeftOutNote =
 // %1: the input's path or one of the reasons below.
 inline constexpr ProgramText kCannotRepairInput =
     PAGORA_TEXT("ConversionTexts", "Die Eingabedatei kann nicht vorbereitet werden: %1");
-// %1: the input's path, %2: the system's reason or one of the two below.
+// %1: the input's path, %2: the system's reason, or what stood there instead
+// of a file (PlatformTexts::kIsFolder, kIsNoRegularFile).
 inline constexpr ProgramText kCannotOpenInput =
     PAGORA_TEXT("ConversionTexts", "Die Eingabedatei kann nicht geöffnet werden: %1: %2");
-inline constexpr ProgramText kInputIsFolder =
-    PAGORA_TEXT("ConversionTexts", "Es handelt sich um einen Ordner.");
-inline constexpr ProgramText kInputIsNoRegularFile =
-    PAGORA_TEXT("ConversionTexts", "Es handelt sich nicht um eine gewöhnliche Datei, sondern etwa "
-                                   "um eine Pipe oder ein Gerät.");
 inline constexpr ProgramText kPreparationTimedOutLine = PAGORA_TEXT(
     "ConversionTexts", "Die Vorbereitung der Eingabedatei wurde nach 30 Sekunden abgebrochen.");
 inline constexpr ProgramText kWorkspaceTooLargeLine = PAGORA_TEXT(
@@ -90,7 +86,7 @@ inline constexpr ProgramText kWorkspaceTooLargeLine = PAGORA_TEXT(
     "Ghostscript wurde abgebrochen: Die Konvertierung belegte mehr als 4 GiB auf dem Datenträger.");
 // %1: the earlier file of the same run whose PDF it is.
 inline constexpr ProgramText kSameOutputLine =
-    PAGORA_TEXT("ConversionTexts", "Dieselbe PDF-Datei wird bereits aus %1 erzeugt.");
+    PAGORA_TEXT("ConversionTexts", "Dieselbe PDF-Datei wird bereits aus %1 erstellt.");
 // %1: how many rounds of substitutes were tried, %2: the fonts still missing.
 inline constexpr ProgramText kStillMissingLine = PAGORA_TEXT(
     "ConversionTexts", "Auch nach %1 Durchgängen mit Ersatzfonts fehlen noch Fonts: %2");
@@ -113,7 +109,7 @@ inline constexpr ProgramText kPdfKindLine = PAGORA_TEXT("ConversionTexts", "PDF-
 // Followed by Ghostscript's lines, each on a line of its own.
 inline constexpr ProgramText kPdfaLostHead = PAGORA_TEXT(
     "ConversionTexts",
-    "Ghostscript konnte kein gültiges PDF/A erzeugen; es wurde keine PDF-Datei abgelegt:");
+    "Ghostscript konnte kein gültiges PDF/A erstellen; es wurde keine PDF-Datei abgelegt:");
 // %1: the Ghostscript whose installation lacks it.
 inline constexpr ProgramText kNoSrgbProfile = PAGORA_TEXT(
     "ConversionTexts", "Für PDF/A fehlt das sRGB-Farbprofil von Ghostscript (iccprofiles/srgb.icc) "
@@ -129,27 +125,27 @@ inline constexpr ProgramText kCannotConfine =
 inline constexpr ProgramText kNoSandboxProfile =
     PAGORA_TEXT("ConversionTexts", "Für %1 lässt sich kein Sandbox-Profil schreiben.");
 
-// Why the input could not be prepared; %1: the system's reason.
-inline constexpr ProgramText kCannotReadDocument =
-    PAGORA_TEXT("ConversionTexts", "Das Dokument kann nicht gelesen werden: %1");
+// Why the input could not be prepared, after kCannotRepairInput (so "Sie" is
+// the input file); %1: the system's reason. The corrected copy is a
+// PostScript file's, with its font names set right; the cropped copy an EPS
+// file's.
+inline constexpr ProgramText kCannotReadInput =
+    PAGORA_TEXT("ConversionTexts", "Sie kann nicht gelesen werden: %1");
 inline constexpr ProgramText kCannotWriteRepairedCopy =
-    PAGORA_TEXT("ConversionTexts", "Die bereinigte Kopie kann nicht geschrieben werden: %1");
+    PAGORA_TEXT("ConversionTexts", "Die korrigierte Kopie kann nicht geschrieben werden: %1");
 inline constexpr ProgramText kCannotReadRepairedCopy =
-    PAGORA_TEXT("ConversionTexts", "Die bereinigte Kopie kann nicht gelesen werden: %1");
+    PAGORA_TEXT("ConversionTexts", "Die korrigierte Kopie kann nicht gelesen werden: %1");
 inline constexpr ProgramText kCannotOpenRepairFolder = PAGORA_TEXT(
-    "ConversionTexts", "Der Ordner für die bereinigte Kopie kann nicht geöffnet werden: %1");
-inline constexpr ProgramText kCannotReadFigure =
-    PAGORA_TEXT("ConversionTexts", "Die Grafik kann nicht gelesen werden: %1");
-inline constexpr ProgramText kCannotWriteFigureCopy = PAGORA_TEXT(
-    "ConversionTexts", "Die zugeschnittene Kopie der Grafik kann nicht geschrieben werden: %1");
-inline constexpr ProgramText kCannotOpenFigureFolder =
-    PAGORA_TEXT("ConversionTexts", "Der Ordner für die zugeschnittene Kopie der Grafik kann nicht "
-                                   "geöffnet werden: %1");
+    "ConversionTexts", "Der Ordner für die korrigierte Kopie kann nicht geöffnet werden: %1");
+inline constexpr ProgramText kCannotWriteFigureCopy =
+    PAGORA_TEXT("ConversionTexts", "Die zugeschnittene Kopie kann nicht geschrieben werden: %1");
+inline constexpr ProgramText kCannotOpenFigureFolder = PAGORA_TEXT(
+    "ConversionTexts", "Der Ordner für die zugeschnittene Kopie kann nicht geöffnet werden: %1");
 // These stand alone; %1: the limit in GiB.
 inline constexpr ProgramText kRepairedCopyTooLarge =
-    PAGORA_TEXT("ConversionTexts", "Die bereinigte Kopie würde größer als %1 GiB werden.");
-inline constexpr ProgramText kFigureCopyTooLarge = PAGORA_TEXT(
-    "ConversionTexts", "Die zugeschnittene Kopie der Grafik würde größer als %1 GiB werden.");
+    PAGORA_TEXT("ConversionTexts", "Die korrigierte Kopie würde größer als %1 GiB werden.");
+inline constexpr ProgramText kFigureCopyTooLarge =
+    PAGORA_TEXT("ConversionTexts", "Die zugeschnittene Kopie würde größer als %1 GiB werden.");
 
 // A batch: the question after it and its summary. The counted ones agree
 // with their number: Counted() picks the German form (translations/pagora_de.ts),
@@ -173,9 +169,9 @@ inline constexpr ProgramText kBatchSummaryMessage =
 // The verb agrees with the PDFs made (%1), the noun with the files (n): one
 // sentence for a single PDF, one for any other number.
 inline constexpr const char *kBatchMadeOneLine =
-    QT_TRANSLATE_N_NOOP("ConversionTexts", "%1 von %n Dateien wurde in PDF umgewandelt.");
+    QT_TRANSLATE_N_NOOP("ConversionTexts", "%1 von %n Dateien wurde in PDF konvertiert.");
 inline constexpr const char *kBatchMadeLine =
-    QT_TRANSLATE_N_NOOP("ConversionTexts", "%1 von %n Dateien wurden in PDF umgewandelt.");
+    QT_TRANSLATE_N_NOOP("ConversionTexts", "%1 von %n Dateien wurden in PDF konvertiert.");
 inline constexpr ProgramText kBatchFailedHead = PAGORA_TEXT("ConversionTexts", "Fehlgeschlagen:");
 inline constexpr ProgramText kBatchSkippedHead =
     PAGORA_TEXT("ConversionTexts", "Übersprungen (keine PostScript-Datei):");
@@ -188,7 +184,7 @@ inline constexpr ProgramText kBatchFontsMissingHead =
     PAGORA_TEXT("ConversionTexts", "Mit fehlenden Fonts erstellt (ohne Ersatzfont):");
 // n: files not converted.
 inline constexpr const char *kBatchCancelledLine = QT_TRANSLATE_N_NOOP(
-    "ConversionTexts", "Abgebrochen: %n Dateien wurden nicht in PDF umgewandelt.");
+    "ConversionTexts", "Abgebrochen: %n Dateien wurden nicht in PDF konvertiert.");
 inline constexpr ProgramText kBatchDetailsHead =
     PAGORA_TEXT("ConversionTexts", "Ausgabe von Ghostscript für %1:");
 // The progress: %1 files done, n files in all.

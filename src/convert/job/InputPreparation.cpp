@@ -11,6 +11,7 @@
 #include "platform/files/FileNameEncoding.h"
 #include "platform/files/FolderItem.h"
 #include "platform/files/JobWorkspace.h"
+#include "platform/text/PlatformTexts.h"
 #include "platform/text/ProgramFailure.h"
 #include "platform/text/SystemErrorText.h"
 
@@ -92,9 +93,10 @@ OpenedInput OpenInput(const QString &inputPath, const JobWorkspace &workspace, b
             ? OpenRegularFileIn(folder, EncodeFileName(FolderItem(inputPath).name()), &failure)
             : OpenRegularFile(inputPath, &failure, linksRefused));
     if (!opened.file->isValid()) {
-        const QString reason = failure.kind == OpenFailure::Kind::Folder ? kInputIsFolder
+        const QString reason = failure.kind == OpenFailure::Kind::Folder
+                                   ? PlatformTexts::kIsFolder.toString()
                                : failure.kind == OpenFailure::Kind::NotRegularFile
-                                   ? kInputIsNoRegularFile
+                                   ? PlatformTexts::kIsNoRegularFile.toString()
                                    : SystemErrorText(failure.error);
         opened.file.reset();
         opened.error = kCannotOpenInput.arg(inputPath, reason);

@@ -2,18 +2,14 @@
 
 #include "platform/text/ProgramText.h"
 
-// The reasons a watched folder writes into its logs, in the program's
-// language (the command line speaks English).
+// The reasons a watched folder writes into its logs, in the user's language
+// whether the window watches it or Pagora --watch does.
 namespace WatchTexts {
 
-inline constexpr ProgramText kIsLink = PAGORA_TEXT(
-    "WatchTexts", "Es handelt sich um einen symbolischen Link; er wird nicht geöffnet.");
-inline constexpr ProgramText kIsFolder =
-    PAGORA_TEXT("WatchTexts", "Es handelt sich um einen Ordner; er wird nicht geöffnet.");
-inline constexpr ProgramText kIsNoFile = PAGORA_TEXT(
-    "WatchTexts",
-    "Es handelt sich um keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät); sie wird "
-    "nicht geöffnet.");
+// An entry of In set aside unopened; %1: what it is instead of a file
+// (PlatformTexts::kIsLink, kIsFolder, kIsNoRegularFile).
+inline constexpr ProgramText kNotOpened =
+    PAGORA_TEXT("WatchTexts", "Der Eintrag wird nicht geöffnet: %1");
 inline constexpr ProgramText kFontsMissing = PAGORA_TEXT("WatchTexts", "Fehlende Fonts: %1");
 // %1: the folder, %2: the system's reason.
 inline constexpr ProgramText kCannotOpenFolder =
@@ -34,11 +30,5 @@ inline constexpr ProgramText kCannotPlacePdf =
 // %1: the PDF's name in Errors.
 inline constexpr ProgramText kStandInPdf = PAGORA_TEXT(
     "WatchTexts", "Die PDF-Datei mit Ghostscripts Ersatzfonts liegt daneben: %1");
-
-// %1: the watched folder.
-inline constexpr ProgramText kNotReachable =
-    PAGORA_TEXT("WatchTexts", "%1: nicht erreichbar, Pagora wartet darauf");
-inline constexpr ProgramText kWatchedAgain =
-    PAGORA_TEXT("WatchTexts", "%1: wird wieder überwacht");
 
 } // namespace WatchTexts

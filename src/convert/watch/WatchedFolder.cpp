@@ -12,6 +12,7 @@
 #include "platform/files/FolderTree.h"
 #include "platform/files/OutputFolder.h"
 #include "platform/text/EndOfLine.h"
+#include "platform/text/PlatformTexts.h"
 #include "platform/text/SystemErrorText.h"
 #include "platform/watch/FolderWatcher.h"
 
@@ -86,10 +87,10 @@ std::shared_ptr<FileDescriptor> openSubfolder(int parent, bool sticky, const QSt
 QString notAFileReason(mode_t mode)
 {
     if (S_ISLNK(mode))
-        return kIsLink;
+        return kNotOpened.arg(PlatformTexts::kIsLink);
     if (S_ISDIR(mode))
-        return kIsFolder;
-    return kIsNoFile;
+        return kNotOpened.arg(PlatformTexts::kIsFolder);
+    return kNotOpened.arg(PlatformTexts::kIsNoRegularFile);
 }
 
 bool fits(const QString &name)

@@ -54,6 +54,11 @@ inline constexpr ProgramText kReadOnly =
 inline constexpr ProgramText kExists = PAGORA_TEXT("PlatformTexts", "Die Datei existiert bereits");
 inline constexpr ProgramText kIsFolder = PAGORA_TEXT("PlatformTexts", "Es ist ein Ordner");
 inline constexpr ProgramText kIsNoFolder = PAGORA_TEXT("PlatformTexts", "Es ist kein Ordner");
+// Where a file was wanted, what stood there instead; said as the reasons
+// above are.
+inline constexpr ProgramText kIsLink = PAGORA_TEXT("PlatformTexts", "Es ist ein symbolischer Link");
+inline constexpr ProgramText kIsNoRegularFile = PAGORA_TEXT(
+    "PlatformTexts", "Es ist keine gewöhnliche Datei, sondern etwa eine Pipe oder ein Gerät");
 // The program opens without following links, so a link is refused this way.
 inline constexpr ProgramText kLinkRefused = PAGORA_TEXT(
     "PlatformTexts", "Ein symbolischer Link, dem nicht gefolgt wird, oder zu viele Links");
@@ -61,15 +66,19 @@ inline constexpr ProgramText kNameTooLong = PAGORA_TEXT("PlatformTexts", "Der Na
 inline constexpr ProgramText kTooManyOpenFiles =
     PAGORA_TEXT("PlatformTexts", "Zu viele Dateien sind geöffnet");
 inline constexpr ProgramText kOtherFileSystem =
-    PAGORA_TEXT("PlatformTexts", "Das geht nicht über Dateisystemgrenzen hinweg");
+    PAGORA_TEXT("PlatformTexts", "Über Dateisystemgrenzen hinweg nicht möglich");
 inline constexpr ProgramText kBusy =
     PAGORA_TEXT("PlatformTexts", "Das Gerät oder die Ressource ist belegt");
 inline constexpr ProgramText kInputOutputError =
     PAGORA_TEXT("PlatformTexts", "Fehler beim Lesen oder Schreiben des Datenträgers");
+// Any other reason: %1 its number, %2 the C library's text, which is English
+// under the C locale even where the program speaks German.
+inline constexpr ProgramText kOtherSystemError =
+    PAGORA_TEXT("PlatformTexts", "Systemfehler %1 (%2)");
 
 // What an unexpected failure says instead of the exception's own text.
 inline constexpr ProgramText kNoMemory =
-    PAGORA_TEXT("PlatformTexts", "Nicht genug Arbeitsspeicher.");
+    PAGORA_TEXT("PlatformTexts", "Nicht genug Arbeitsspeicher");
 inline constexpr ProgramText kUnexpectedFailure =
     PAGORA_TEXT("PlatformTexts", "Ein unerwarteter interner Fehler ist aufgetreten.");
 

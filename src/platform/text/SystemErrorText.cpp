@@ -44,7 +44,10 @@ QString SystemErrorText(int error)
     case EIO:
         return kInputOutputError;
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        // The number tells the reason apart whatever language the C library
+        // speaks.
+        return kOtherSystemError.arg(QString::number(error),
+                                     QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 

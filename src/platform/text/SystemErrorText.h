@@ -6,8 +6,8 @@
 
 // Why the system refused, for the user: the common reasons in the language
 // the program speaks (the C library's own texts are English under the C and
-// POSIX locales, where the window is German), the C library's text for the
-// rest.
+// POSIX locales, where the window is German); the rest as a sentence of ours
+// with the error's number and the C library's text.
 QString SystemErrorText(int error);
 
 // What the user is told of a failure: a ProgramFailure's own text, the

@@ -18,5 +18,6 @@ QLocale::Language ProgramLanguage(const QLocale &system = QLocale::system());
 bool InstallTranslations(QCoreApplication &application, const QLocale &system = QLocale::system());
 
 // The command line speaks English whatever the system's language, and so do
-// the conversion's texts it passes on.
+// the conversion's texts that --convert passes on. (A watched folder's logs
+// take InstallTranslations, in whichever way it is watched.)
 void InstallCommandLineTranslations(QCoreApplication &application);

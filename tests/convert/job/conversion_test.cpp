@@ -225,7 +225,7 @@ TEST_F(Conversion, UnwritableOutputFolderFailsWithoutTouchingAnything)
     convert(input, doc(QStringLiteral("x.pdf")));
     EXPECT_EQ(onlyDialog().message, QStringLiteral("Fehler bei der Konvertierung!"));
     EXPECT_TRUE(onlyDialog().explanation.startsWith(
-        QStringLiteral("Die PDF-Datei kann in diesem Ordner nicht angelegt werden: ")));
+        QStringLiteral("Die PDF-Datei kann in diesem Ordner nicht erstellt werden: ")));
     EXPECT_EQ(readBytes(doc(QStringLiteral("x.pdf"))), QByteArray("older"));
 }
 

@@ -262,7 +262,7 @@ TEST_F(HostileFixture, NoWorkspaceOrSandboxIsToldInTheWindowsLanguage)
              .arg(fonts),
          QStringLiteral("Ein symbolischer Link, dem nicht gefolgt wird, oder zu viele Links")},
         {"en_US",
-         QStringLiteral("The conversion's work folder cannot be created: "
+         QStringLiteral("The conversion's working folder cannot be created: "
                         "No temporary folder that only this user can change: ") +
              notAFolder,
          QStringLiteral("Ghostscript cannot be started in its sandbox: "

@@ -309,9 +309,8 @@ TEST_F(HostileFixture, FifoNamedLikeADocumentIsRefusedWithoutHoldingTheWindow)
     EXPECT_LT(elapsed, 2000);
     EXPECT_EQ(onlyDialog().message, kFailure);
     EXPECT_EQ(onlyDialog().explanation,
-              QStringLiteral("Die Eingabedatei kann nicht ge\u00f6ffnet werden: %1: Es handelt "
-                             "sich nicht um eine gew\u00f6hnliche Datei, sondern etwa um eine "
-                             "Pipe oder ein Ger\u00e4t.")
+              QStringLiteral("Die Eingabedatei kann nicht ge\u00f6ffnet werden: %1: Es ist keine "
+                             "gew\u00f6hnliche Datei, sondern etwa eine Pipe oder ein Ger\u00e4t")
                   .arg(fifo));
     EXPECT_LT(m_longestPauseMs, 2000);
     EXPECT_EQ(readBytes(doc(QStringLiteral("x.pdf"))), kOlderPdf);

@@ -438,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveThatIsNoArchive,
     testing::Values(
         LostCase{"FallsBackToOrdinaryPdf", true,
-                 "Ghostscript konnte kein gültiges PDF/A erzeugen; es wurde keine PDF-Datei "
+                 "Ghostscript konnte kein gültiges PDF/A erstellen; es wurde keine PDF-Datei "
                  "abgelegt:\n  • GPL Ghostscript 10.00.0: Transparency not permitted in PDF/A-2, "
                  "reverting to normal PDF output"},
         LostCase{"HasNoProfile", false,

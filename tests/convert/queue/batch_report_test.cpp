@@ -56,17 +56,17 @@ TEST_P(BatchSummaryCounts, AgreeWithTheirNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, BatchSummaryCounts,
-    testing::Values(Counts{1, 0, "1 von 1 Datei wurde in PDF umgewandelt."},
-                    Counts{2, 0, "2 von 2 Dateien wurden in PDF umgewandelt."},
+    testing::Values(Counts{1, 0, "1 von 1 Datei wurde in PDF konvertiert."},
+                    Counts{2, 0, "2 von 2 Dateien wurden in PDF konvertiert."},
                     Counts{1, 1,
-                           "1 von 2 Dateien wurde in PDF umgewandelt.\n"
-                           "Abgebrochen: 1 Datei wurde nicht in PDF umgewandelt."},
+                           "1 von 2 Dateien wurde in PDF konvertiert.\n"
+                           "Abgebrochen: 1 Datei wurde nicht in PDF konvertiert."},
                     Counts{0, 1,
-                           "0 von 1 Datei wurden in PDF umgewandelt.\n"
-                           "Abgebrochen: 1 Datei wurde nicht in PDF umgewandelt."},
+                           "0 von 1 Datei wurden in PDF konvertiert.\n"
+                           "Abgebrochen: 1 Datei wurde nicht in PDF konvertiert."},
                     Counts{2, 3,
-                           "2 von 5 Dateien wurden in PDF umgewandelt.\n"
-                           "Abgebrochen: 3 Dateien wurden nicht in PDF umgewandelt."}));
+                           "2 von 5 Dateien wurden in PDF konvertiert.\n"
+                           "Abgebrochen: 3 Dateien wurden nicht in PDF konvertiert."}));
 
 TEST(BatchSummary, ToldFontsAreListedOncePerFileUnderOneHead)
 {
@@ -74,12 +74,11 @@ TEST(BatchSummary, ToldFontsAreListedOncePerFileUnderOneHead)
     substituted.substitutedFonts = {"LucidaGrande", "Futura-Bold"};
     QueuedFile missing = withMissingFont(QStringLiteral("b.ps"));
     const MessageDialog dialog = BatchSummaryDialog({substituted, missing}, {}, false);
-    EXPECT_EQ(dialog.explanation,
-              QStringLiteral("2 von 2 Dateien wurden in PDF umgewandelt.\n\n"
-                             "Mit fehlenden Fonts erstellt (ohne Ersatzfont):\n"
-                             "  \u2022 b.ps: LucidaGrande\n\n"
-                             "Mit Ersatzfonts erstellt:\n"
-                             "  \u2022 a.ps: LucidaGrande, Futura-Bold"));
+    EXPECT_EQ(dialog.explanation, QStringLiteral("2 von 2 Dateien wurden in PDF konvertiert.\n\n"
+                                                 "Mit fehlenden Fonts erstellt (ohne Ersatzfont):\n"
+                                                 "  \u2022 b.ps: LucidaGrande\n\n"
+                                                 "Mit Ersatzfonts erstellt:\n"
+                                                 "  \u2022 a.ps: LucidaGrande, Futura-Bold"));
 }
 
 TEST(BatchSummary, FailureShowsGhostscriptsErrorLineAndKeepsTheTranscript)
@@ -92,9 +91,10 @@ TEST(BatchSummary, FailureShowsGhostscriptsErrorLineAndKeepsTheTranscript)
         "Operand stack:\n\nCurrent allocation mode is local\n"
         "Current file position is 94\nGPL Ghostscript 10.0.0: Unrecoverable error, exit code 1");
     const MessageDialog dialog = BatchSummaryDialog({broken}, {}, false);
-    EXPECT_EQ(dialog.explanation,
-              QStringLiteral("0 von 1 Datei wurden in PDF umgewandelt.\n\nFehlgeschlagen:\n"
-                             "  \u2022 broken.ps\n    Error: /undefined in thisoperatordoesnotexist"));
+    EXPECT_EQ(
+        dialog.explanation,
+        QStringLiteral("0 von 1 Datei wurden in PDF konvertiert.\n\nFehlgeschlagen:\n"
+                       "  \u2022 broken.ps\n    Error: /undefined in thisoperatordoesnotexist"));
     EXPECT_TRUE(dialog.details.contains(QStringLiteral("Current allocation mode is local")));
 }
 

@@ -356,7 +356,7 @@ TEST_F(ConversionQueueTest, OutputFolderThatCannotBeOpenedFailsEveryFileAlike)
         const QueuedFile &file = queue.file(i);
         EXPECT_EQ(file.outcome, Outcome::Failed);
         EXPECT_EQ(file.failureText,
-                  QStringLiteral("Die PDF-Datei kann in diesem Ordner nicht angelegt werden: "
+                  QStringLiteral("Die PDF-Datei kann in diesem Ordner nicht erstellt werden: "
                                  "%1: Datei oder Ordner nicht gefunden")
                       .arg(file.output));
         EXPECT_FALSE(file.pdfPlaced);

@@ -199,7 +199,7 @@ TEST_F(WatchedFolderTest, WhatCannotBeConvertedGoesToErrorsWithItsLog)
         << notes.at(1).constData();
     EXPECT_EQ(notes.at(2), "");
     EXPECT_TRUE(TestFiles::readBytes(errors(QStringLiteral("link.ps.log")))
-                    .startsWith("Es handelt sich um einen symbolischen Link"));
+                    .startsWith("Der Eintrag wird nicht geöffnet: Es ist ein symbolischer Link"));
     EXPECT_TRUE(QFileInfo(errors(QStringLiteral("link.ps"))).isSymLink());
 }
 

@@ -40,7 +40,7 @@ const Reason kReasons[] = {
      "A symbolic link that is not followed, or too many links"},
     {ENAMETOOLONG, "Der Name ist zu lang", "The name is too long"},
     {EMFILE, "Zu viele Dateien sind geöffnet", "Too many open files"},
-    {EXDEV, "Das geht nicht über Dateisystemgrenzen hinweg", "Not possible across file systems"},
+    {EXDEV, "Über Dateisystemgrenzen hinweg nicht möglich", "Not possible across file systems"},
     {EBUSY, "Das Gerät oder die Ressource ist belegt", "Device or resource busy"},
     {EIO, "Fehler beim Lesen oder Schreiben des Datenträgers", "Input/output error on the disk"},
 };
@@ -82,12 +82,20 @@ TEST_F(SystemErrorTextTest, CommonReasonsAreToldInTheProgramsLanguage)
     }
 }
 
-TEST_F(SystemErrorTextTest, OtherReasonsAreTheSystemsOwn)
+// The rest are told in a sentence of the program's language with their number
+// and the C library's (here English) text: never the English alone where the
+// program speaks German.
+TEST_F(SystemErrorTextTest, OtherReasonsAreToldWithTheirNumber)
 {
-    for (const int error : {E2BIG, ENOEXEC, ETXTBSY}) {
-        SCOPED_TRACE(error);
+    for (const int error : {ESTALE, E2BIG, ETXTBSY}) {
+        const QString system = QString::fromLocal8Bit(std::strerror(error));
+        SCOPED_TRACE(system.toStdString());
         speak(QLocale::German);
-        EXPECT_EQ(SystemErrorText(error), QString::fromLocal8Bit(std::strerror(error)));
+        EXPECT_EQ(SystemErrorText(error),
+                  QStringLiteral("Systemfehler %1 (%2)").arg(error).arg(system));
+        speak(QLocale::English);
+        EXPECT_EQ(SystemErrorText(error),
+                  QStringLiteral("System error %1 (%2)").arg(error).arg(system));
     }
 }
 
@@ -100,8 +108,8 @@ TEST_F(SystemErrorTextTest, FailuresAreNeverToldInTheExceptionsOwnWords)
         const char *german;
         const char *english;
     } cases[] = {
-        {"no memory", std::make_exception_ptr(std::bad_alloc()), "Nicht genug Arbeitsspeicher.",
-         "Not enough memory."},
+        {"no memory", std::make_exception_ptr(std::bad_alloc()), "Nicht genug Arbeitsspeicher",
+         "Not enough memory"},
         {"a file system error",
          std::make_exception_ptr(std::filesystem::filesystem_error(
              "filesystem error: cannot open", std::filesystem::path("/x"),
