@@ -578,6 +578,7 @@ TEST_F(CommandLineRun, AStaleWorkspaceMadeToHoldUpItsRemovalHoldsUpNoStart)
                                                 "readonly/file && chmod 500 readonly"),
                                  QStringLiteral("sh"), stale}),
               0);
+    ASSERT_TRUE(TestFiles::makeOld(stale));
     ASSERT_EQ(workspaces(), QStringList{"job-deadbeef01"});
 
     const Outcome version = pagora({QStringLiteral("--version")});
@@ -828,6 +829,11 @@ TEST_F(CommandLineRun, KilledRunTakesGhostscriptAlongAndTheNextClearsItsWorkspac
     EXPECT_EQ(workspaces().size(), 1);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("endless.pdf"))));
 
+    // A start clears a dead run's workspace once it has lain a while (one
+    // younger may be another run's, being made).
+    for (const QString &workspace : workspaces())
+        ASSERT_TRUE(TestFiles::makeOld(
+            m_temporary.filePath(QStringLiteral("pagora-%1/").arg(::getuid()) + workspace)));
     const Outcome next = pagora({QStringLiteral("--convert"), QStringLiteral("hello.ps")});
     EXPECT_EQ(next.exitStatus, 0);
     EXPECT_TRUE(workspaces().isEmpty());
@@ -973,6 +979,8 @@ TEST_F(CommandLineRun, TwoWatchersShareAFolderAndOneKilledMidFloodLosesNothing)
     ASSERT_TRUE(within(120000, [&] { return pdfs().size() >= 3; }));
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished(10000));
+    // The killed watcher's workspaces, and the live ones of the other.
+    const QStringList workspacesAtTheKill = workspaces();
     QProcess again;
     start(again, {QStringLiteral("--watch"), QStringLiteral("W"), QStringLiteral("--settle"),
                   QStringLiteral("0.2")});
@@ -993,7 +1001,10 @@ TEST_F(CommandLineRun, TwoWatchersShareAFolderAndOneKilledMidFloodLosesNothing)
     const QByteArray said = first.readAllStandardOutput() + second.readAllStandardOutput() +
                             again.readAllStandardOutput();
     EXPECT_FALSE(said.contains("failed")) << said.constData();
-    EXPECT_TRUE(workspaces().isEmpty());
+    // Nothing but what the killed watcher left (cleared by a later start,
+    // once it has lain a while).
+    for (const QString &workspace : workspaces())
+        EXPECT_TRUE(workspacesAtTheKill.contains(workspace)) << workspace.toStdString();
 }
 
 TEST_F(CommandLineRun, FilesNamedWithoutConvertAreConvertedByTheWindow)

@@ -1,5 +1,9 @@
 #include "TestFiles.h"
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +28,14 @@ QByteArray readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool makeOld(const QString &path)
+{
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
+                       AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

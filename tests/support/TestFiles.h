@@ -10,6 +10,9 @@ namespace TestFiles {
 QString fixture(const QString &name);
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
+// Sets the times of path (not followed when a link) an hour back: a folder
+// left long ago, as a program that died leaves its workspace.
+bool makeOld(const QString &path);
 // Writes an executable shell script (a stand-in for gs that misbehaves).
 void writeScript(const QString &path, const QByteArray &body);
 // Runs a program and returns its standard output; empty on failure.

@@ -25,7 +25,8 @@ namespace
 
 const QByteArray kPrefix = QByteArrayLiteral("job-");
 const char kLockName[] = ".lock";
-// A workspace without its lock younger than this may be being made.
+// A workspace younger than this may be being made: its lock may not be
+// held yet.
 constexpr time_t kUnlockedGraceSeconds = 60;
 
 // Names the private folder the workspace was to go into.
@@ -209,13 +210,15 @@ void RemoveStaleWorkspaces()
             const int lock =
                 ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             const int lockError = errno;
-            // A workspace without its lock was cut off while it was being made,
-            // unless it is being made right now.
+            // A workspace whose lock nobody holds, or that has none (cut off
+            // while it was being made), is stale once it has not changed for
+            // a while: one made right now has its lock before it is locked,
+            // by this program on another thread or by another one.
             struct stat st = {};
-            const bool stale = lock >= 0
-                                   ? ::flock(lock, LOCK_EX | LOCK_NB) == 0
-                                   : lockError == ENOENT && ::fstat(folder, &st) == 0 &&
-                                         st.st_mtime < ::time(nullptr) - kUnlockedGraceSeconds;
+            const bool old = ::fstat(folder, &st) == 0 &&
+                             st.st_mtime < ::time(nullptr) - kUnlockedGraceSeconds;
+            const bool stale = old && (lock >= 0 ? ::flock(lock, LOCK_EX | LOCK_NB) == 0
+                                                 : lockError == ENOENT);
             if (stale && !RemoveFolder(base.descriptor(), name.constData(), folder))
                 qWarning("Pagora: could not remove all of the stale workspace %s/%s",
                          qPrintable(base.path()), name.constData());

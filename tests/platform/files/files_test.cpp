@@ -152,10 +152,17 @@ TEST_F(PrivateTemporaryFolder, StaleWorkspacesGoLiveOnesStay)
     ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/tmp")));
     TestFiles::writeBytes(stale + QStringLiteral("/.lock"), "");
     TestFiles::writeBytes(stale + QStringLiteral("/gs_fixed_temp.ps"), "copy of a document");
+    ASSERT_TRUE(TestFiles::makeOld(stale));
+    // One being made right now, by another thread or program: its lock is
+    // there but not yet held.
+    const QString young = TemporaryFolder().child(QStringLiteral("job-young1")).nativePath();
+    ASSERT_TRUE(QDir().mkpath(young));
+    TestFiles::writeBytes(young + QStringLiteral("/.lock"), "");
 
     RemoveStaleWorkspaces();
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo(live.path()).isDir());
+    EXPECT_TRUE(QFileInfo(young).isDir());
 }
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)

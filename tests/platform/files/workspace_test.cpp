@@ -350,6 +350,7 @@ TEST_F(WorkspaceLocation, StaleRemovalFollowsNoLink)
     ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/tmp")));
     TestFiles::writeBytes(stale + QStringLiteral("/.lock"), "");
     ASSERT_TRUE(QFile::link(victim.folder, stale + QStringLiteral("/tmp/out")));
+    ASSERT_TRUE(TestFiles::makeOld(stale));
 
     RemoveStaleWorkspaces();
     EXPECT_FALSE(QFileInfo::exists(stale));
@@ -415,6 +416,7 @@ TEST_F(WorkspaceLocation, AnythingLeftInAWorkspaceGoesWithIt)
         ASSERT_GE(opened, 0);
         fillToHoldUpRemoval(opened);
         ::close(opened);
+        ASSERT_TRUE(TestFiles::makeOld(stale));
         RemoveStaleWorkspaces();
         EXPECT_EQ(workspaces(), QStringList());
     }
