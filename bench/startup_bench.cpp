@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "install/GhostscriptLocator.h"
+#include "install/GhostscriptProbe.h"
 #include "ui/Window1.h"
 
 #include <QApplication>
@@ -45,33 +46,65 @@ void stamp(const char *moment)
     std::fflush(stdout);
 }
 
-// The application object as main() makes it, timing two kinds of event: the
-// window's paints (an expose or an update request paints the whole window),
-// and the queued call that runs the opening handler with its probe. The
-// paints the probe's wait lets through happen inside that call.
+// The application object as main() makes it, sorting the time of every
+// event it delivers between the show and the "opened" into the parts the
+// breakdown names: the window's paints (an expose or an update request paints
+// the whole window), the queued call that runs the opening handler, the
+// start-up probe's own events (its queued steps and its child's pipes and
+// end, inside which the next candidate starts and the check ends), and
+// everything else. What is left of the time, the loop spent waiting: for the
+// probe's candidates, mostly. A delivery inside another counts with the
+// outer one.
 class TimedApp : public App
 {
 public:
     using App::App;
 
+    enum Part { Paint, Opening, Probe, Other, kParts };
+    static constexpr const char *kPartNames[kParts] = {"paint", "opening", "probe", "other"};
+
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const QEvent::Type type = event->type();
-        const bool paint = type == QEvent::Expose || type == QEvent::UpdateRequest;
-        if (!paint && type != QEvent::MetaCall)
+        if (!m_timing || m_depth > 0)
             return App::notify(receiver, event);
+        const Part part = partOf(receiver, event);
         const Clock::time_point start = Clock::now();
+        ++m_depth;
         const bool handled = App::notify(receiver, event);
+        --m_depth;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (paint)
-            paintSeconds += seconds;
-        else
-            longestCallSeconds = std::max(longestCallSeconds, seconds);
+        partSeconds[part] += seconds;
+        if (part == Other && seconds > longestOtherSeconds) {
+            longestOtherSeconds = seconds;
+            longestOtherType = event->type();
+        }
         return handled;
     }
 
-    double paintSeconds = 0;
-    double longestCallSeconds = 0;
+    // From the show on; nothing is counted after the "opened".
+    void setTiming(bool timing) { m_timing = timing; }
+
+    double partSeconds[kParts] = {};
+    double longestOtherSeconds = 0;
+    int longestOtherType = 0;
+
+private:
+    static Part partOf(QObject *receiver, QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::UpdateRequest)
+            return Paint;
+        for (QObject *object = receiver; object != nullptr; object = object->parent()) {
+            if (qobject_cast<GhostscriptProbe *>(object) != nullptr)
+                return Probe;
+        }
+        if (type == QEvent::MetaCall && qobject_cast<Window1 *>(receiver) != nullptr)
+            return Opening;
+        return Other;
+    }
+
+    bool m_timing = false;
+    int m_depth = 0;
 };
 
 void report(const char *what, double seconds)
@@ -90,14 +123,18 @@ int runPagora(int argc, char **argv)
     Window1 window;
     stamp("window");
     QObject::connect(&window, &Window1::opened, &app, [&app] {
+        app.setTiming(false);
         stamp("opened");
         app.quit();
     });
+    app.setTiming(true);
     window.show();
     stamp("shown");
     const int status = app.exec();
-    report("paint", app.paintSeconds);
-    report("handler", app.longestCallSeconds);
+    for (int part = 0; part < TimedApp::kParts; ++part)
+        report(TimedApp::kPartNames[part], app.partSeconds[part]);
+    report("longest-other", app.longestOtherSeconds);
+    report("longest-other-type", app.longestOtherType);
     return status;
 }
 
@@ -202,6 +239,7 @@ int main(int argc, char **argv)
     std::vector<double> probe;
     std::vector<double> ratios;
     int probeRuns = 0;
+    int longestOtherType = 0;
     // Round 0 loads the libraries into the page cache and is not counted.
     for (int round = 0; round <= rounds; ++round) {
         std::map<std::string, double> pagora;
@@ -219,7 +257,7 @@ int main(int argc, char **argv)
                 std::tie(probeSeconds, probeRuns) = runProbeCommands(folder.path());
             }
         }
-        if (!pagora.count("opened") || !pagora.count("handler") || !window.count("opened")) {
+        if (!pagora.count("opened") || !pagora.count("other") || !window.count("opened")) {
             std::fprintf(stderr, "a start did not reach its window\n");
             return 1;
         }
@@ -229,8 +267,17 @@ int main(int argc, char **argv)
             ours[moment].push_back(pagora.at(moment));
             empty[moment].push_back(window.at(moment));
         }
-        ours["paint"].push_back(pagora.at("paint"));
-        ours["handler"].push_back(pagora.at("handler"));
+        double inEvents = 0;
+        for (const char *part : TimedApp::kPartNames) {
+            ours[part].push_back(pagora.at(part));
+            inEvents += pagora.at(part);
+        }
+        // The "opened" comes inside the last event, so a loop that never
+        // waited can come out a little below nothing.
+        ours["waiting"].push_back(
+            std::max(0.0, pagora.at("opened") - pagora.at("shown") - inEvents));
+        ours["longest-other"].push_back(pagora.at("longest-other"));
+        longestOtherType = static_cast<int>(pagora.at("longest-other-type"));
         probe.push_back(probeSeconds);
         ratios.push_back(pagora.at("opened") / (probeSeconds + window.at("opened")));
     }
@@ -251,16 +298,23 @@ int main(int argc, char **argv)
                 step(ours, nullptr, "main"));
     std::printf("    application object and menu bar                %8.1f\n",
                 step(ours, "main", "application"));
-    std::printf("    main window built                              %8.1f\n",
+    std::printf("    main window built, the probe's candidate started %6.1f\n",
                 step(ours, "application", "window"));
     std::printf("    window shown                                   %8.1f\n",
                 step(ours, "window", "shown"));
     std::printf("    first turns of the event loop                  %8.1f\n",
                 step(ours, "shown", "opened"));
-    std::printf("      opening handler: the probe, %d command%s      %8.1f\n", probeRuns,
-                probeRuns == 1 ? "" : "s", median(ours.at("handler")));
-    std::printf("      paint of the window (also inside the probe)  %8.1f\n",
+    std::printf("      opening handler                              %8.1f\n",
+                median(ours.at("opening")));
+    std::printf("      paint of the window                          %8.1f\n",
                 median(ours.at("paint")));
+    std::printf("      the probe's events: its answer read, the     %8.1f\n"
+                "        check ended, the window open for drops\n",
+                median(ours.at("probe")));
+    std::printf("      other events (longest: type %3d, %5.1f)      %8.1f\n", longestOtherType,
+                median(ours.at("longest-other")), median(ours.at("other")));
+    std::printf("      waiting for the probe's candidate            %8.1f\n",
+                median(ours.at("waiting")));
     std::printf("  probe commands alone (%d, started directly)      %8.1f\n", probeRuns,
                 median(probe));
     std::printf("  empty Qt window to shown and one loop turn       %8.1f\n",

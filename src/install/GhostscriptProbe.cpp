@@ -31,8 +31,12 @@ void GhostscriptProbe::start(const QStringList &candidates)
     m_running = true;
     m_candidates = candidates;
     m_next = 0;
-    // Even an empty list answers after start() has returned, as a run would.
-    QMetaObject::invokeMethod(this, &GhostscriptProbe::tryNext, Qt::QueuedConnection);
+    // The first candidate starts now and runs while the caller goes on; a
+    // verdict reached without a run (an empty list, no candidate that is a
+    // program) still comes after start() has returned, as a run's would.
+    m_starting = true;
+    tryNext();
+    m_starting = false;
 }
 
 bool GhostscriptProbe::isGhostscriptAnswer(const ProcessResult &result)
@@ -137,6 +141,11 @@ void GhostscriptProbe::dropCandidate()
 
 void GhostscriptProbe::conclude(bool installed)
 {
+    if (m_starting) {
+        QMetaObject::invokeMethod(
+            this, [this, installed] { conclude(installed); }, Qt::QueuedConnection);
+        return;
+    }
     m_running = false;
     emit finished(installed);
 }

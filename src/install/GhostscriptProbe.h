@@ -62,4 +62,6 @@ private:
     std::shared_ptr<JobWorkspace> m_workspace;
     std::unique_ptr<GhostscriptSandbox> m_sandbox;
     bool m_running = false;
+    // Inside start(), where no verdict may be told yet.
+    bool m_starting = false;
 };

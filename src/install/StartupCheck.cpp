@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 StartupCheck::StartupCheck(MessagePresenter &dialogs, UrlOpener &urls, InstallationHelp help,
                            QObject *parent)
@@ -18,15 +19,41 @@ StartupCheck::StartupCheck(MessagePresenter &dialogs, UrlOpener &urls, Installat
 
 StartupCheck::~StartupCheck() = default;
 
+void StartupCheck::probeAhead(const QStringList &probeCandidates)
+{
+    if (m_probeStarted)
+        return;
+    m_probeStarted = true;
+    m_probe->start(probeCandidates);
+}
+
 void StartupCheck::start(const QStringList &probeCandidates)
 {
     if (m_running)
         return;
     m_running = true;
-    m_probe->start(probeCandidates);
+    if (!m_probeStarted) {
+        probeAhead(probeCandidates);
+        return;
+    }
+    // A verdict that came ahead goes on after start() has returned, as one
+    // that comes later does.
+    if (m_verdict)
+        QMetaObject::invokeMethod(
+            this, [this] { onVerdict(*std::exchange(m_verdict, std::nullopt)); },
+            Qt::QueuedConnection);
 }
 
 void StartupCheck::onProbed(bool installed)
+{
+    if (!m_running) {
+        m_verdict = installed;
+        return;
+    }
+    onVerdict(installed);
+}
+
+void StartupCheck::onVerdict(bool installed)
 {
     m_found = installed;
     if (installed) {

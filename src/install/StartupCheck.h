@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class GhostscriptProbe;
 class UrlOpener;
@@ -29,6 +30,10 @@ public:
                  InstallationHelp help = InstallationHelp(), QObject *parent = nullptr);
     ~StartupCheck() override;
 
+    // Runs the probe ahead of start(), while the window is still being built
+    // and painted; its verdict waits for start(), and nothing is shown
+    // before then. start() runs the probe itself when nobody did.
+    void probeAhead(const QStringList &probeCandidates = kProbeCandidates);
     void start(const QStringList &probeCandidates = kProbeCandidates);
     bool isRunning() const { return m_running; }
     // The probe found a Ghostscript that answers (known once finished() came).
@@ -43,6 +48,7 @@ signals:
 
 private:
     void onProbed(bool installed);
+    void onVerdict(bool installed);
     void offerHelp();
     void onHelpAnswered(MessageDialog::Button button);
     // Runs one step of the help; a step that throws is reported with
@@ -56,4 +62,7 @@ private:
     GhostscriptProbe *m_probe;
     bool m_running = false;
     bool m_found = false;
+    bool m_probeStarted = false;
+    // The probe's verdict while it waits for start().
+    std::optional<bool> m_verdict;
 };

@@ -96,6 +96,9 @@ Window1::Window1(Window1Services services) : m_services(std::move(services))
     connect(m_startupCheck, &StartupCheck::failed, this,
             [this](const QString &reason) { m_startupFailure = reason; });
     connect(m_startupCheck, &StartupCheck::finished, this, &Window1::startupCheckFinished);
+    // The candidates run while the window is built and painted; what they
+    // found is told once the window is open.
+    m_startupCheck->probeAhead(m_services.probeCandidates);
     m_conversions = new WindowConversions(this, *m_services.dialogs, m_services.dropCandidates,
                                           installationHelp(), this);
     connect(m_conversions, &WindowConversions::conversionFinished, this,

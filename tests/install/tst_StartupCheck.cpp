@@ -1,3 +1,4 @@
+#include "install/GhostscriptProbe.h"
 #include "install/InstallationHelp.h"
 #include "install/StartupCheck.h"
 #include "platform/desktop/DesktopServices.h"
@@ -85,6 +86,8 @@ private slots:
     void answerOpensPageBySystemAndBrewPresence();
     void failingBrowserIsReportedAndEndsTheCheck();
     void checkGoesOnFromTheAnswerOnly();
+    void aProbeRunAheadIsToldOnlyOnceTheCheckStarts_data();
+    void aProbeRunAheadIsToldOnlyOnceTheCheckStarts();
 };
 
 void TestStartupCheck::workingGhostscriptShowsNothing()
@@ -319,6 +322,55 @@ void TestStartupCheck::checkGoesOnFromTheAnswerOnly()
     QCOMPARE(urls.opened,
              QList<QUrl>{QUrl(QStringLiteral("https://ghostscript.com/releases/gsdnld.html"))});
     QCOMPARE(dialogs.shown.size(), 1);
+}
+
+void TestStartupCheck::aProbeRunAheadIsToldOnlyOnceTheCheckStarts_data()
+{
+    QTest::addColumn<bool>("working");
+    QTest::newRow("Ghostscript answers") << true;
+    QTest::newRow("no Ghostscript") << false;
+}
+
+void TestStartupCheck::aProbeRunAheadIsToldOnlyOnceTheCheckStarts()
+{
+    QFETCH(bool, working);
+    QTemporaryDir dir;
+    // Counts its runs: the check must not run the candidates again.
+    const QString runs = dir.filePath(QStringLiteral("runs"));
+    const QString impostor = dir.filePath(QStringLiteral("gs"));
+    TestFiles::writeScript(impostor, "echo run >> '" + runs.toUtf8() + "'; echo 'another tool'\n");
+    const QString candidate = working ? TestFiles::realGhostscript() : impostor;
+    QVERIFY(!candidate.isEmpty());
+    WatchingPresenter dialogs({MessageDialog::Button::AlternateAction});
+    RecordingUrlOpener urls;
+    StartupCheck check(dialogs, urls,
+                       InstallationHelp(InstallationHelp::System::Linux, kBrewLocations,
+                                        {dir.filePath(QStringLiteral("os-release"))}));
+    dialogs.check = &check;
+    auto *probe = check.findChild<GhostscriptProbe *>();
+    QVERIFY(probe != nullptr);
+    QSignalSpy probed(probe, &GhostscriptProbe::finished);
+    QSignalSpy finished(&check, &StartupCheck::finished);
+
+    check.probeAhead({candidate});
+    QVERIFY(probed.wait(30000));
+    // The verdict is in, and nothing of it is told before the check starts.
+    QVERIFY(TestEvents::timerAndChildProcessArrive());
+    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(finished.isEmpty());
+    QVERIFY(!check.isRunning());
+
+    check.start({candidate});
+    QVERIFY(check.isRunning());
+    QVERIFY(finished.isEmpty()); // told after start() has returned
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(check.ghostscriptFound(), working);
+    QCOMPARE(dialogs.shown.size(), working ? 0 : 1);
+    QCOMPARE(dialogs.runningWhileShown, working ? QList<bool>{} : QList<bool>{true});
+    QCOMPARE(probed.size(), 1);
+    if (!working)
+        QCOMPARE(TestFiles::readBytes(runs), QByteArray("run\n"));
 }
 
 QTEST_GUILESS_MAIN(TestStartupCheck)
