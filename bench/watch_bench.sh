@@ -12,6 +12,15 @@
 #    memory (not Ghostscript's) is sampled while it works: it should stay flat.
 # 3. Idle: the CPU time a watcher uses in 10 s with nothing arriving (target 0).
 #
+# The latency also comes with the watcher's own fixed cost in milliseconds,
+# which the machine's noise in Ghostscript's own time does not blur: from the
+# close to Ghostscript's start less the settle time, and from Ghostscript's
+# exit to the PDF in Out. Both moments of Ghostscript are the kernel's (the
+# exec and exit events, traced with perf on the monotonic clock); the close
+# and the arrival are marked in the same trace by running a program named
+# for them. Without perf, or without the right to trace, the figure is left
+# out and says why.
+#
 #   sh bench/watch_bench.sh PAGORA ROUNDS FILE.ps ...
 #   PAGORA_BENCH_FLOOD=N     files in the flood (default 1000)
 set -eu
@@ -30,7 +39,8 @@ stop_watcher() {
     wait "$watcher" 2>/dev/null || true
     watcher=""
 }
-trap 'stop_watcher; rm -rf "$work"' EXIT
+tracer=""
+trap 'stop_watcher; [ -z "$tracer" ] || kill -INT "$tracer" 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 now() { date +%s.%N; }
@@ -78,6 +88,24 @@ direct() {
         >/dev/null 2>&1 || { echo "FAILED: gs on $1" >&2; exit 1; }
 }
 
+# Traces program starts and ends into $work/trace.data while the latency runs.
+tracer=""
+if command -v perf >/dev/null 2>&1 &&
+    perf record -q -e sched:sched_process_exec -e sched:sched_process_exit -k mono -a \
+        -o "$work/trace-check.data" -- true >/dev/null 2>&1; then
+    program=/bin/true
+    [ -x "$program" ] || program=/usr/bin/true
+    ln -s "$program" "$work/mark-closed"
+    ln -s "$program" "$work/mark-arrived"
+    perf record -q -e sched:sched_process_exec -e sched:sched_process_exit -k mono -a \
+        -o "$work/trace.data" >/dev/null 2>&1 &
+    tracer=$!
+    # perf has begun once its file has its header.
+    until [ -s "$work/trace.data" ]; do sleep 0.01; done
+    sleep 0.5
+fi
+mark() { [ -z "$tracer" ] || "$work/mark-$1"; }
+
 # --- 1. Latency ---------------------------------------------------------------
 echo "Watched folder, from a file's close in In to its PDF in Out, against gs:" \
     "$# files, $rounds rounds after one warm-up (settle time $settle s)"
@@ -94,8 +122,10 @@ for file in "$@"; do
         cp "$file" "$work/$name"
         # Written into In in one go; the clock starts once it is closed.
         cat "$work/$name" >"$work/latency/In/$name"
+        [ "$round" -eq 0 ] || mark closed
         closed=$(now)
         until [ -e "$work/latency/Out/${name%.*}.pdf" ]; do sleep 0.002; done
+        [ "$round" -eq 0 ] || mark arrived
         arrived=$(now)
         wait_lines "$work/latency.lines" "$n"
         start=$(now)
@@ -118,6 +148,45 @@ for file in "$@"; do
 done
 stop_watcher
 worst=$(echo "$all" | tr ' ' '\n' | grep . | sort -g | tail -n 1)
+
+# The watcher's fixed cost per counted round, in the order of the rounds: the
+# last Ghostscript started between a round's two marks, its exit, and the
+# marks themselves.
+if [ -n "$tracer" ]; then
+    kill -INT "$tracer"
+    wait "$tracer" 2>/dev/null || true
+    perf script -i "$work/trace.data" -F comm,pid,time,event,trace 2>/dev/null | awk -v s="$settle" '
+        { t = $3; sub(":", "", t) }
+        /sched_process_exec/ && /mark-closed/ { closed = t; started = ""; next }
+        /sched_process_exec/ && /filename=.*\/gs / && closed != "" { started = t; pid = $2; ended = ""; next }
+        /sched_process_exit/ && started != "" && $2 == pid { ended = t; next }
+        /sched_process_exec/ && /mark-arrived/ && closed != "" && ended != "" {
+            printf "%.1f %.1f\n", (started - closed - s) * 1000, (t - ended) * 1000
+            closed = ""
+        }' >"$work/fixed.txt"
+    echo "The watcher's own fixed cost, ms (median per file):" \
+        "close to Ghostscript's start less the settle time, Ghostscript's exit to the PDF in Out"
+    printf '%-28s %12s %12s %10s\n' file "before gs" "after gs" total
+    fixed_all=""
+    line=0
+    for file in "$@"; do
+        chunk=$(sed -n "$((line + 1)),$((line + rounds))p" "$work/fixed.txt")
+        line=$((line + rounds))
+        before=$(echo "$chunk" | awk '{ print $1 }' | median | awk '{ printf "%.1f", $1 }')
+        after=$(echo "$chunk" | awk '{ print $2 }' | median | awk '{ printf "%.1f", $1 }')
+        total=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", a + b }')
+        fixed_all="$fixed_all $total"
+        printf '%-28s %12s %12s %10s\n' "$(basename "$file")" "$before" "$after" "$total"
+    done
+    rows=$(wc -l <"$work/fixed.txt")
+    [ "$rows" -eq $(($# * rounds)) ] ||
+        echo "(only $rows of $(($# * rounds)) rounds were seen whole in the trace)"
+    fixed=$(echo "$fixed_all" | tr ' ' '\n' | grep . | sort -g | tail -n 1)
+    echo "FIGURE watched folder fixed cost: worst median $fixed ms beside Ghostscript's own time"
+else
+    echo "FIGURE watched folder fixed cost: not measured (perf cannot trace the kernel's" \
+        "sched events here: install linux-perf, run as root)"
+fi
 echo "TARGET watched folder latency: worst median (latency - settle)/gs $worst" \
     "(target <= 1.05): $(verdict "$worst" 1.05)"
 

@@ -21,6 +21,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
+# perf traces Ghostscript's start and exit for the watched folder's fixed
+# cost; without it that one figure is left out.
+if ! command -v perf >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends linux-perf ||
+        echo "linux-perf could not be installed: the watched folder's fixed cost is left out"
+fi
 
 smoke=false
 [ "${1:-}" = --smoke ] && smoke=true
@@ -242,5 +248,5 @@ note ""
 note "Load after the run: $(uptime)"
 echo ""
 echo "== Summary"
-grep -e '^TARGET' -e '^FAILED' -e '^Ceiling' -e '^floor' -e '^Huge pages' "$log"
+grep -e '^TARGET' -e '^FIGURE' -e '^FAILED' -e '^Ceiling' -e '^floor' -e '^Huge pages' "$log"
 [ "$failures" -eq 0 ]
