@@ -161,12 +161,14 @@ if [ -n "$tracer" ]; then
         /sched_process_exec/ && /filename=.*\/gs / && closed != "" { started = t; pid = $2; ended = ""; next }
         /sched_process_exit/ && started != "" && $2 == pid { ended = t; next }
         /sched_process_exec/ && /mark-arrived/ && closed != "" && ended != "" {
-            printf "%.1f %.1f\n", (started - closed - s) * 1000, (t - ended) * 1000
+            printf "%.1f %.1f %.1f\n", (started - closed - s) * 1000, (t - ended) * 1000,
+                (ended - started) * 1000
             closed = ""
         }' >"$work/fixed.txt"
     echo "The watcher's own fixed cost, ms (median per file):" \
-        "close to Ghostscript's start less the settle time, Ghostscript's exit to the PDF in Out"
-    printf '%-28s %12s %12s %10s\n' file "before gs" "after gs" total
+        "close to Ghostscript's start less the settle time, Ghostscript's exit to the PDF in Out;" \
+        "and Ghostscript's own run inside the watcher, exec to exit"
+    printf '%-28s %12s %12s %10s %12s\n' file "before gs" "after gs" total "gs inside"
     fixed_all=""
     line=0
     for file in "$@"; do
@@ -174,9 +176,11 @@ if [ -n "$tracer" ]; then
         line=$((line + rounds))
         before=$(echo "$chunk" | awk '{ print $1 }' | median | awk '{ printf "%.1f", $1 }')
         after=$(echo "$chunk" | awk '{ print $2 }' | median | awk '{ printf "%.1f", $1 }')
+        inside=$(echo "$chunk" | awk '{ print $3 }' | median | awk '{ printf "%.1f", $1 }')
         total=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", a + b }')
         fixed_all="$fixed_all $total"
-        printf '%-28s %12s %12s %10s\n' "$(basename "$file")" "$before" "$after" "$total"
+        printf '%-28s %12s %12s %10s %12s\n' "$(basename "$file")" "$before" "$after" "$total" \
+            "$inside"
     done
     rows=$(wc -l <"$work/fixed.txt")
     [ "$rows" -eq $(($# * rounds)) ] ||
