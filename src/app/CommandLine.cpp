@@ -25,6 +25,8 @@ struct Options {
     QCommandLineOption jobs{QStringLiteral("jobs"), kJobsOption, kJobsValue};
     QCommandLineOption settle{QStringLiteral("settle"), kSettleOption, kSecondsValue};
     QCommandLineOption poll{QStringLiteral("poll"), kPollOption, kSecondsValue};
+    QCommandLineOption thumbnail{QStringLiteral("thumbnail"), kThumbnailOption};
+    QCommandLineOption timeout{QStringLiteral("timeout"), kTimeoutOption, kSecondsValue};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, kHelpOption};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, kVersionOption};
     QList<QCommandLineOption> window = windowOptions();
@@ -106,7 +108,8 @@ void setUp(QCommandLineParser &parser, const Options &options)
     parser.setApplicationDescription(kDescription);
     parser.addOptions({options.convert, options.substituteFonts, options.outputDir, options.pdf,
                        options.quiet, options.watch, options.jobs, options.settle,
-                       options.poll, options.help, options.version});
+                       options.poll, options.thumbnail, options.timeout, options.help,
+                       options.version});
     parser.addOptions(options.window);
     parser.addPositionalArgument(QStringLiteral("files"), kFilesArgument, kFilesSyntax);
 }
@@ -143,6 +146,59 @@ CommandLine::Action watchAction(const QCommandLineParser &parser, const Options 
     return command.error.isEmpty() ? CommandLine::Action::Watch : CommandLine::Action::UsageError;
 }
 
+// A local path for what a file manager names: a path, or a file:// address
+// (its %u); empty for an address of another kind.
+QString localPath(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return name;
+    const QUrl url(name);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// A run that draws a thumbnail: INPUT OUTPUT SIZE, and --timeout alone beside.
+CommandLine::Action thumbnailAction(const QCommandLineParser &parser, const Options &options,
+                                    CommandLine &command)
+{
+    for (const QCommandLineOption *other :
+         {&options.convert, &options.watch, &options.substituteFonts, &options.outputDir,
+          &options.quiet, &options.pdf, &options.jobs, &options.settle, &options.poll}) {
+        if (parser.isSet(*other)) {
+            command.error = kThumbnailAlone;
+            return CommandLine::Action::UsageError;
+        }
+    }
+    if (command.files.size() != 3) {
+        command.error = kThumbnailArguments;
+        return CommandLine::Action::UsageError;
+    }
+    bool number = false;
+    command.thumbnailSize = command.files.at(2).toInt(&number);
+    if (!number || command.thumbnailSize < 1 || command.thumbnailSize > 4096) {
+        command.error = kBadThumbnailSize.arg(command.files.at(2));
+        return CommandLine::Action::UsageError;
+    }
+    if (parser.isSet(options.timeout)) {
+        const double seconds = parser.value(options.timeout).toDouble(&number);
+        if (!number || !(seconds >= 0.1 && seconds <= 3600)) {
+            command.error = kBadSeconds.arg(QStringLiteral("--timeout"),
+                                            parser.value(options.timeout));
+            return CommandLine::Action::UsageError;
+        }
+        command.timeoutMs = int(seconds * 1000);
+    }
+    command.files.removeLast();
+    for (QString &file : command.files) {
+        const QString path = localPath(file);
+        if (path.isEmpty()) {
+            command.error = kNotLocalFile.arg(file);
+            return CommandLine::Action::UsageError;
+        }
+        file = path;
+    }
+    return CommandLine::Action::Thumbnail;
+}
+
 CommandLine::Action actionOf(const QCommandLineParser &parser, const Options &options,
                              CommandLine &command)
 {
@@ -154,6 +210,12 @@ CommandLine::Action actionOf(const QCommandLineParser &parser, const Options &op
     const bool convert = parser.isSet(options.convert);
     if (!command.error.isEmpty())
         return Action::UsageError;
+    if (parser.isSet(options.thumbnail))
+        return thumbnailAction(parser, options, command);
+    if (parser.isSet(options.timeout)) {
+        command.error = kTimeoutNeedsThumbnail;
+        return Action::UsageError;
+    }
     if (parser.isSet(options.watch))
         return watchAction(parser, options, command);
     if (parser.isSet(options.jobs) || parser.isSet(options.settle) || parser.isSet(options.poll)) {
@@ -265,9 +327,9 @@ QStringList WindowStartFiles(const QStringList &names)
     QStringList paths;
     for (const QString &name : names) {
         if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(name);
-            if (url.isLocalFile()) {
-                paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
+            const QString path = localPath(name);
+            if (!path.isEmpty()) {
+                paths << QFileInfo(path).absoluteFilePath();
                 continue;
             }
         }

@@ -10,7 +10,7 @@
 // application object exists: the converter runs without a window and so
 // without a display, the window needs both.
 struct CommandLine {
-    enum class Action { Window, Convert, Watch, Help, Version, UsageError };
+    enum class Action { Window, Convert, Watch, Thumbnail, Help, Version, UsageError };
 
     Action action = Action::Window;
     QStringList files;    // as named, in order
@@ -23,6 +23,10 @@ struct CommandLine {
     // --pdf; the window's own choice does not apply to --convert.
     PdfKind pdfKind = PdfKind::Standard;
     bool quiet = false;
+    // --thumbnail INPUT OUTPUT SIZE: INPUT (a path, or a file:// address) and
+    // OUTPUT as paths in files, SIZE here.
+    int thumbnailSize = 0;
+    int timeoutMs = 10'000; // --timeout, with --thumbnail
     // Whether a window could open: a display, or a platform that needs none.
     bool hasDisplay = true;
     // Why the arguments are wrong; set only with Action::UsageError.

@@ -1,6 +1,7 @@
 #include "app/CommandLineConverter.h"
 
 #include "app/CommandLineTexts.h"
+#include "app/CommandLineThumbnailer.h"
 #include "app/CommandLineWatcher.h"
 #include "app/Version.h"
 #include "convert/job/ConversionTexts.h"
@@ -296,6 +297,10 @@ int RunCommandLine(int argc, char **argv, const CommandLine &command)
     QCoreApplication::setApplicationVersion(QLatin1String(kPagoraVersion));
     // The conversion's texts in English, like the lines around them.
     InstallCommandLineTranslations(application);
+    // A file manager waits for each picture: what other runs left behind is
+    // theirs to sweep.
+    if (command.action == CommandLine::Action::Thumbnail)
+        return RunThumbnail(command, FindGhostscriptExecutable());
     // What a killed run of the program left behind, whatever this run does.
     RemoveStaleWorkspacesInBackground();
 
@@ -314,6 +319,7 @@ int RunCommandLine(int argc, char **argv, const CommandLine &command)
         return RunWatchFolders(command, FindGhostscriptExecutable());
     case CommandLine::Action::UsageError:
     case CommandLine::Action::Window:
+    case CommandLine::Action::Thumbnail:
         return ReportUsageError(command.error);
     case CommandLine::Action::Convert:
         break;

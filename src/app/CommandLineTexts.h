@@ -36,7 +36,13 @@ inline const QString kDescription =
                    "A REASON, like the logs, is in the window's language: German on a German\n"
                    "system or where the locale names no language, English elsewhere.\n"
                    "A signal lets nothing half-made remain; inputs under way stay in W/In, and\n"
-                   "the exit status is 0; a folder that cannot be watched ends it with 1.");
+                   "the exit status is 0; a folder that cannot be watched ends it with 1.\n"
+                   "\n"
+                   "With --thumbnail INPUT OUTPUT SIZE, draws the first page of INPUT (a path or\n"
+                   "a file:// address) as a PNG whose longest side is SIZE pixels (1 to 4096)\n"
+                   "at OUTPUT, for file managers; an EPS is cropped to its bounding box.\n"
+                   "Exit status 0 with the picture written; 1 with none, and one line on\n"
+                   "standard error saying why.");
 
 inline const QString kConvertOption = QStringLiteral("Convert the files without opening a window.");
 inline const QString kSubstituteFontsOption = QStringLiteral(
@@ -61,6 +67,10 @@ inline const QString kPollOption = QStringLiteral(
     "With --watch, also read W/In again every <seconds> (default: every 5 seconds on a network "
     "share, where this machine is not told what other machines write; never on a local disk).");
 inline const QString kSecondsValue = QStringLiteral("seconds");
+inline const QString kThumbnailOption = QStringLiteral(
+    "Draw the first page of INPUT as a PNG of SIZE pixels at OUTPUT (see above).");
+inline const QString kTimeoutOption = QStringLiteral(
+    "With --thumbnail, give up on a first page not drawn within <seconds> (default: 10).");
 inline const QString kQuietOption = QStringLiteral("Print only the lines of files that failed.");
 inline const QString kHelpOption = QStringLiteral("Print this help and exit.");
 inline const QString kVersionOption = QStringLiteral("Print Pagora's version and exit.");
@@ -94,6 +104,16 @@ inline const QString kBadSeconds =
 inline const QString kBadJobs = QStringLiteral("--jobs %1: not a number from 1 to 64");
 inline const QString kWatchOutputDir =
     QStringLiteral("--output-dir and --quiet go with --convert; --watch writes to W/Out");
+inline const QString kThumbnailArguments =
+    QStringLiteral("--thumbnail takes INPUT OUTPUT SIZE");
+inline const QString kThumbnailAlone =
+    QStringLiteral("--thumbnail goes alone, with --timeout at most");
+inline const QString kTimeoutNeedsThumbnail = QStringLiteral("--timeout goes with --thumbnail");
+inline const QString kBadThumbnailSize =
+    QStringLiteral("--thumbnail SIZE %1: not a number of pixels from 1 to 4096");
+inline const QString kNotLocalFile = QStringLiteral("%1: not a local file");
+// The one line of a thumbnail that was not drawn: %1 the input, %2 why.
+inline const QString kNoThumbnailLine = QStringLiteral("Pagora: %1: %2");
 // A watched folder that cannot be watched: %1 the reason.
 inline const QString kCannotWatch = QStringLiteral("cannot watch: %1");
 // A watched folder gone (removed, moved away, unmounted) and back: %1 the

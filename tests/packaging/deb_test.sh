@@ -26,6 +26,12 @@ for path in $pagora_installed_files; do
     grep -q " \./usr/$path\$" "$tmp/contents" || fail "not in the package: /usr/$path"
 done
 grep -q '^-rwxr-xr-x .* \./usr/bin/Pagora$' "$tmp/contents" || fail "/usr/bin/Pagora is not executable"
+# File managers find the program the entry names where the package puts it.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/thumbnailers/org.pagora.Pagora.thumbnailer \
+    >"$tmp/thumbnailer" 2>/dev/null || true
+grep -qx 'TryExec=/usr/bin/Pagora' "$tmp/thumbnailer" &&
+    grep -qx 'Exec=/usr/bin/Pagora --thumbnail %i %o %s' "$tmp/thumbnailer" ||
+    fail "the thumbnailer entry does not run /usr/bin/Pagora: $(cat "$tmp/thumbnailer")"
 [ "$(dpkg-deb -f "$deb" Package)" = pagora ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in ghostscript libqt6widgets6; do

@@ -79,6 +79,21 @@ unit=$prefix/share/systemd/user/pagora-watch@.service
 grep -qx "ExecStart=$prefix/bin/Pagora --watch %f" "$unit" || fail "the unit does not start $prefix/bin/Pagora"
 ! grep -n '@[A-Z_]*@' "$unit" || fail "unfilled template variable in $unit"
 
+# The thumbnailer entry as a file manager reads it: the installed program
+# runs with the input, the output and the size put in, and draws an EPS
+# figure cropped to its box (200 by 100 points: 256 by 128 pixels).
+thumbnailer=$prefix/share/thumbnailers/org.pagora.Pagora.thumbnailer
+grep -qx "TryExec=$prefix/bin/Pagora" "$thumbnailer" || fail "the thumbnailer entry tries no $prefix/bin/Pagora"
+! grep -n '@[A-Z_]*@' "$thumbnailer" || fail "unfilled template variable in $thumbnailer"
+printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 100 50 300 150\n100 50 200 100 rectfill\n' >"$tmp/figure.eps"
+command=$(sed -n 's/^Exec=//p' "$thumbnailer" |
+    sed -e "s|%i|$tmp/figure.eps|" -e "s|%o|$tmp/figure.png|" -e 's|%s|256|')
+# shellcheck disable=SC2086
+TMPDIR=$tmp $command 2>"$tmp/thumbnail.log" || fail "the thumbnailer failed: $(cat "$tmp/thumbnail.log")"
+dimensions=$(od -An -tu1 -j16 -N8 "$tmp/figure.png" 2>/dev/null |
+    awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }')
+[ "$dimensions" = 256x128 ] || fail "the thumbnail of a 200 by 100 figure is $dimensions"
+
 if ! out=$(groff -man -Tutf8 -ww -z "$manual" 2>&1) || [ -n "$out" ]; then
     fail "groff: $out"
 fi

@@ -161,6 +161,97 @@ bool ResolveAtendBoundingBox(int figure, int folder, const std::atomic<bool> *st
     return true;
 }
 
+namespace {
+
+const QByteArray kHiResBoundingBox = "%%HiResBoundingBox:";
+
+std::optional<EpsBox> parseBox(const QByteArray &numbers)
+{
+    const QList<QByteArray> fields = numbers.simplified().split(' ');
+    if (fields.size() != 4)
+        return std::nullopt;
+    double values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = fields.at(i).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const EpsBox box{values[0], values[1], values[2], values[3]};
+    if (!(box.urx > box.llx && box.ury > box.lly))
+        return std::nullopt;
+    return box;
+}
+
+// The last line of text starting with key, what follows the key.
+std::optional<QByteArray> lastValue(const QByteArray &text, const QByteArray &key)
+{
+    std::optional<QByteArray> found;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith(key))
+            found = line.mid(key.size()).trimmed();
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<EpsBox> ReadEpsBoundingBox(int figure)
+{
+    try {
+        qint64 start = 0;
+        qint64 size = FileSize(figure);
+        if (size < 0)
+            return std::nullopt;
+        const QByteArray preview = readAt(figure, 0, 12);
+        // A binary preview header names where its PostScript lies.
+        if (preview.startsWith("\xC5\xD0\xD3\xC6") && preview.size() == 12) {
+            auto word = [&preview](int at) {
+                const auto *bytes = reinterpret_cast<const unsigned char *>(preview.constData());
+                return qint64(bytes[at]) | qint64(bytes[at + 1]) << 8 |
+                       qint64(bytes[at + 2]) << 16 | qint64(bytes[at + 3]) << 24;
+            };
+            start = word(4);
+            size = std::min(size - start, word(8));
+            if (start <= 0 || size <= 0)
+                return std::nullopt;
+        }
+        // The header comments: up to "%%EndComments" or the first line that
+        // is no comment.
+        const QByteArray head = readAt(figure, start, std::min(size, kHeaderBytes));
+        QByteArray comments;
+        qint64 at = 0;
+        while (at < head.size()) {
+            qint64 end = head.indexOf('\n', at);
+            if (end < 0)
+                end = head.size();
+            const QByteArray line = head.mid(at, end - at);
+            if (line.startsWith("%%EndComments") || (at > 0 && !line.startsWith("%")))
+                break;
+            comments += line + '\n';
+            at = end + 1;
+        }
+        QByteArray tail;
+        auto boxOf = [&](const QByteArray &key) -> std::optional<EpsBox> {
+            std::optional<QByteArray> value = lastValue(comments, key);
+            if (value && *value == "(atend)") {
+                if (tail.isNull())
+                    tail = readAt(figure, start + std::max<qint64>(0, size - kTrailerBytes),
+                                  std::min(size, kTrailerBytes));
+                value = lastValue(tail, key);
+            }
+            return value ? parseBox(*value) : std::nullopt;
+        };
+        if (const std::optional<EpsBox> box = boxOf(kHiResBoundingBox))
+            return box;
+        return boxOf(kBoundingBox);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 QString ResolveAtendBoundingBox(const QString &path, const QString &folder)
 {
     const FileDescriptor figure = OpenRegularFile(path, nullptr);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 // The file name of an EPS figure's copy with its bounding box moved up front.
 inline const QString kBoundingBoxCopyName = QStringLiteral("gs_bbox_temp.eps");
@@ -28,3 +29,19 @@ QString ResolveAtendBoundingBox(const QString &path, const QString &folder);
 // figure cannot be read or the copy cannot be written or would grow past
 // the repaired copy's limit.
 bool ResolveAtendBoundingBox(int figure, int folder, const std::atomic<bool> *stop = nullptr);
+
+// An EPS figure's box, in points.
+struct EpsBox {
+    double llx = 0;
+    double lly = 0;
+    double urx = 0;
+    double ury = 0;
+};
+
+// The box Ghostscript crops an open figure to: its "%%HiResBoundingBox:"
+// where it has a usable one, else its "%%BoundingBox:"; one given as
+// "(atend)" is the trailer's last. A figure with a binary preview header is
+// read in its PostScript section. Empty when the header comments name no box
+// with a width and a height, or the figure cannot be read. Reads at offsets
+// of its own (the file offset stays).
+std::optional<EpsBox> ReadEpsBoundingBox(int figure);

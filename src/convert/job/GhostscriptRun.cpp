@@ -39,8 +39,9 @@ bool GhostscriptRun::start(const RunInput &run, const Limits &limits, QString *e
 {
     m_workspace = run.workspace;
     m_workspaceLimit = limits.workspaceBytes;
-    // A retry must not find the PDF of the run before.
-    m_workspace->removeFile(JobWorkspace::outputName());
+    // A retry must not find the output of the run before.
+    m_workspace->removeFile(run.outputName.isEmpty() ? JobWorkspace::outputName()
+                                                     : run.outputName);
     if (m_child == nullptr) {
         m_child = new ChildProcess(this);
         m_child->setOutputLimit(limits.transcriptBytes);
@@ -49,14 +50,17 @@ bool GhostscriptRun::start(const RunInput &run, const Limits &limits, QString *e
         connect(m_child, &ChildProcess::finished, this, &GhostscriptRun::onFinished);
     }
     m_child->setTimeout(std::max(1, limits.timeoutMs));
+    m_child->setMemoryLimit(limits.memoryBytes);
     // Its working folder is the workspace that was made, entered through
     // the descriptor held since: no path is looked up again.
     m_child->setWorkingFolder(m_workspace->descriptor());
     QList<int> inherited{run.input->get()};
     QString program = m_ghostscriptPath;
     QStringList arguments =
-        GhostscriptArguments(run.inputName, JobWorkspace::outputName(), run.prolog, run.figure,
-                             run.kind, run.profile, run.definition, run.intent);
+        !run.arguments.isEmpty()
+            ? run.arguments
+            : GhostscriptArguments(run.inputName, JobWorkspace::outputName(), run.prolog,
+                                   run.figure, run.kind, run.profile, run.definition, run.intent);
     // Without installed fonts to hand over the arguments stay as they were.
     // A map that cannot be written leaves Ghostscript to its own search.
     if (run.fonts && !run.fonts->isEmpty() && run.fonts->writeMap(*m_workspace)) {

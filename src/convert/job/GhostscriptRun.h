@@ -29,6 +29,11 @@ struct RunInput {
     QString definition; // the definition file read before the document
     QString intent;     // and the one after it, naming the profile
     const InstalledFontHandover *fonts = nullptr; // the installed fonts handed over
+    // A run that draws rather than converts: its whole argument vector, the
+    // fields above that name files of the conversion left unused.
+    QStringList arguments;
+    // The name of what it writes in the workspace; empty: the PDF's.
+    QString outputName;
 };
 
 // The stage of a job that runs Ghostscript once per start(): confined as far
@@ -47,6 +52,7 @@ public:
         qint64 transcriptBytes = 0;   // kept of Ghostscript's output
         quint64 fileSizeBytes = 0;    // the largest file it may write
         quint64 workspaceBytes = 0;   // all it may leave in the workspace
+        quint64 memoryBytes = 0;      // all it may allocate; 0: no limit
     };
 
     GhostscriptRun(QString ghostscriptPath, QObject *parent = nullptr);

@@ -203,6 +203,7 @@ struct ChildTies {
     pid_t watcher;
     pid_t parent;
     quint64 fileSizeLimit;
+    quint64 memoryLimit;
     int workingFolder;
     std::vector<int> inherited;
     // 0, 1, 2 and the inherited ones, in ascending order, each once.
@@ -242,6 +243,18 @@ void limitFileSize(quint64 bytes)
         };
         limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+}
+
+// The data segment and private mappings (RLIMIT_DATA): what malloc takes,
+// whichever way, but not the program and its libraries.
+void limitMemory(quint64 bytes)
+{
+    if (bytes > 0) {
+        struct rlimit limit {
+        };
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
+        ::setrlimit(RLIMIT_DATA, &limit);
     }
 }
 
@@ -295,6 +308,7 @@ void enterChild(const ChildTies &ties)
 {
     joinWatcher(ties.watcher, ties.parent);
     limitFileSize(ties.fileSizeLimit);
+    limitMemory(ties.memoryLimit);
     if (ties.workingFolder >= 0 && ::fchdir(ties.workingFolder) != 0)
         childCannot("enter its working folder");
     keepAcrossExec(ties.inherited);
@@ -367,6 +381,7 @@ void ChildProcess::start(const QString &program, const QStringList &arguments)
     const ChildTies ties{.watcher = watcher,
                          .parent = ::getpid(),
                          .fileSizeLimit = m_fileSizeLimit,
+                         .memoryLimit = m_memoryLimit,
                          .workingFolder = m_workingFolder,
                          .inherited = m_inherited,
                          .kept = keptDescriptors(m_inherited),

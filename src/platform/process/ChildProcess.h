@@ -69,6 +69,8 @@ public:
     }
     // The largest file the child may write (RLIMIT_FSIZE); 0: no limit.
     void setFileSizeLimit(quint64 bytes) { m_fileSizeLimit = bytes; }
+    // The most memory the child may allocate (RLIMIT_DATA); 0: no limit.
+    void setMemoryLimit(quint64 bytes) { m_memoryLimit = bytes; }
     void setChildSetup(ChildSetup setup) { m_childSetup = std::move(setup); }
 
     // A program with its arguments, without any shell.
@@ -104,6 +106,7 @@ private:
     int m_timeoutMs = kDefaultTimeoutMs;
     qint64 m_outputLimit = 0;
     quint64 m_fileSizeLimit = 0;
+    quint64 m_memoryLimit = 0;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QString m_workingDirectory;
     int m_workingFolder = -1;

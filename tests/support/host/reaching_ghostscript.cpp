@@ -24,6 +24,15 @@
 //       (writing "taken over" into the segment given) and to watch the file, one line each
 //       as above; then lowers its own limit, priority and cores, which it
 //       may: "allowed self-<call>" or "refused self-<call> <errno name>"
+//   pagora_reaching_ghostscript -q ... <document>
+//       run as Ghostscript is, does what its last argument, the document,
+//       says, one line each, reported as above:
+//         write <path>      creates the file and writes "taken over" into it
+//         delete <path>     removes the file
+//         connect <port>    connects to the TCP port on 127.0.0.1 and says
+//                           "taken over"
+//         child             starts a process that leaves the group and the
+//                           session and sleeps for a minute
 #include "ErrorName.h"
 
 #include <cerrno>
@@ -31,6 +40,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <fcntl.h>
@@ -376,6 +386,49 @@ int makeLinks(int count, char **paths)
 
 } // namespace
 
+#ifdef __linux__
+// What a document that took Ghostscript over asks for, line by line.
+int followDocument(const char *document)
+{
+    std::ifstream lines(document);
+    std::string verb;
+    std::string what;
+    while (lines >> verb >> std::ws && std::getline(lines, what)) {
+        if (verb == "write") {
+            const int fd = int(report("write", ::open(what.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)));
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t done = ::write(fd, kMessage, sizeof kMessage - 1);
+                ::close(fd);
+            }
+        } else if (verb == "delete") {
+            report("delete", ::unlink(what.c_str()));
+        } else if (verb == "connect") {
+            const int tcp = int(report("socket-tcp", ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)));
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_port = htons(uint16_t(std::atoi(what.c_str())));
+            local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (report("connect-tcp", ::connect(tcp, reinterpret_cast<sockaddr *>(&local), sizeof local)) == 0) {
+                [[maybe_unused]] const ssize_t done = ::send(tcp, kMessage, sizeof kMessage - 1, 0);
+            }
+            if (tcp >= 0)
+                ::close(tcp);
+        } else if (verb == "child") {
+            const pid_t pid = pid_t(report("fork", ::fork()));
+            if (pid == 0) {
+                ::signal(SIGTERM, SIG_IGN);
+                ::setsid();
+                if (::fork() == 0)
+                    ::sleep(60);
+                ::sleep(60);
+                ::_exit(0);
+            }
+        }
+    }
+    return 0;
+}
+#endif
+
 int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
@@ -392,6 +445,8 @@ int main(int argc, char **argv)
 #ifdef __linux__
     if (mode == "meddle" && argc > 4)
         return meddle(argv[2], pid_t(std::atoi(argv[3])), std::atoi(argv[4]));
+    if (mode.rfind('-', 0) == 0 && argc > 2)
+        return followDocument(argv[argc - 1]);
 #endif
     std::fprintf(stderr,
                  "usage: %s session <socket> <port> | descriptors | links <path>... | "
