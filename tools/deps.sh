@@ -20,11 +20,13 @@ fi
 # English texts and the German numerus forms; qt6-translations-l10n has Qt's own German texts.
 # qt6-base-private-dev lets the window tests hand a drop over as the window system does.
 # bindfs mounts a folder with FUSE for the test of a watched share written beneath the mount.
+# bubblewrap, gir1.2-gnomedesktop-3.0 and python3-gi run GNOME's own thumbnail factory on the
+# installed thumbnailer entry, in the sandbox it gives thumbnailers.
 packages="build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev
 libbenchmark-dev ghostscript poppler-utils libtk8.6 groff-base fonts-urw-base35 xvfb xauth clang libclang-rt-dev
 desktop-file-utils appstream libseccomp-dev pkg-config file dpkg-dev libfontconfig-dev
 fontconfig python3-fonttools fonts-dejavu-core qpdf qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-qt6-base-private-dev bindfs"
+qt6-base-private-dev bindfs bubblewrap gir1.2-gnomedesktop-3.0 python3-gi"
 missing=""
 for package in $packages; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||

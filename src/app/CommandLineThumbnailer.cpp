@@ -2,9 +2,12 @@
 
 #include "app/CommandLineTexts.h"
 #include "convert/thumbnail/ThumbnailJob.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/process/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -30,6 +33,14 @@ int RunThumbnail(const CommandLine &command, const QString &ghostscriptPath)
     request.output = command.files.at(1);
     request.size = command.thumbnailSize;
     request.timeoutMs = command.timeoutMs;
+    // Inside a file manager's sandbox /tmp is the folder the picture goes
+    // to, private to this run, and a TMPDIR of the session outside may not
+    // be there at all: then /tmp, as for any program that finds none. The
+    // folder is left as it was found.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    if (!temporary.isEmpty() && !QFileInfo(QFile::decodeName(temporary)).isDir())
+        qunsetenv("TMPDIR");
+    const MadeTemporaryFolderRemoval removal;
     ThumbnailJob job(ghostscriptPath, request);
 
     // A file manager reads standard error into its log: what runs with less

@@ -117,22 +117,12 @@ protected:
         return drawn;
     }
 
-    // What a run left in its temporary folder (the folder of this user's
-    // workspaces may stay, empty).
+    // What a run left in its temporary folder: nothing, not even the folder
+    // its workspace was made in, which was not there before.
     QStringList leftInTemporary() const
     {
-        QStringList left;
-        QDir temporary(m_temporary.path());
-        for (const QString &entry : temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                        QDir::Hidden | QDir::System)) {
-            const QDir inside(temporary.filePath(entry));
-            if (!entry.startsWith(QLatin1String("pagora-")) || !inside.isEmpty(QDir::AllEntries |
-                                                                               QDir::NoDotAndDotDot |
-                                                                               QDir::Hidden |
-                                                                               QDir::System))
-                left << entry;
-        }
-        return left;
+        return QDir(m_temporary.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir m_folder;

@@ -391,3 +391,27 @@ FolderItem TemporaryFolder()
 {
     return FolderItem(PrivateFolder().path());
 }
+
+MadeTemporaryFolderRemoval::MadeTemporaryFolderRemoval()
+{
+#ifndef Q_OS_MACOS
+    QByteArray base = absoluteVariable("TMPDIR");
+    if (base.isEmpty())
+        base = "/tmp";
+    const QByteArray usual = base + "/pagora-" + QByteArray::number(::geteuid());
+    struct stat status = {};
+    if (::lstat(usual.constData(), &status) != 0 && errno == ENOENT)
+        m_path = usual;
+#endif
+}
+
+MadeTemporaryFolderRemoval::~MadeTemporaryFolderRemoval()
+{
+    if (m_path.isEmpty())
+        return;
+    // Only a folder of this user's own, and only an empty one.
+    struct stat status = {};
+    if (::lstat(m_path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == ::geteuid())
+        ::rmdir(m_path.constData());
+}

@@ -2,6 +2,7 @@
 
 #include "platform/files/FolderItem.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The user's own private temporary folder, held open: on macOS the per-user
@@ -43,3 +44,19 @@ private:
 // The private folder's path; checked (and made again if gone) on every call.
 // Throws std::runtime_error as PrivateFolder() does.
 FolderItem TemporaryFolder();
+
+// Removes the private folder at its usual place when it is empty and was not
+// there when the guard was made, as a run inside another program's sandbox
+// (a private /tmp that is its output folder) must leave that folder as it
+// found it. A folder still in use by another run is not empty and stays.
+class MadeTemporaryFolderRemoval
+{
+public:
+    MadeTemporaryFolderRemoval();
+    ~MadeTemporaryFolderRemoval();
+    MadeTemporaryFolderRemoval(const MadeTemporaryFolderRemoval &) = delete;
+    MadeTemporaryFolderRemoval &operator=(const MadeTemporaryFolderRemoval &) = delete;
+
+private:
+    QByteArray m_path; // empty: it was there, or has no usual place
+};
