@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdio>
@@ -189,7 +190,12 @@ CommandLine::Action thumbnailAction(const QCommandLineParser &parser, const Opti
     }
     command.files.removeLast();
     for (QString &file : command.files) {
-        const QString path = localPath(file);
+        // An address of another kind (sftp://, smb://) names no file here.
+        static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+        const QString path = address.match(file).hasMatch() &&
+                                     !file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                                 ? QString()
+                                 : localPath(file);
         if (path.isEmpty()) {
             command.error = kNotLocalFile.arg(file);
             return CommandLine::Action::UsageError;

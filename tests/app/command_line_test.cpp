@@ -465,6 +465,18 @@ TEST_F(CommandLineRun, UsageErrorsEndWithTwoAndConvertNothing)
          "Pagora: --poll soon: not a number of seconds from 0.1 to 3600\n"},
         {{"--convert", "--poll", "5", "hello.ps"},
          "Pagora: --jobs, --settle and --poll go with --watch\n"},
+        {{"--thumbnail", "hello.ps", "hello.png"}, "Pagora: --thumbnail takes INPUT OUTPUT SIZE\n"},
+        {{"--thumbnail", "hello.ps", "hello.png", "0"},
+         "Pagora: --thumbnail SIZE 0: not a number of pixels from 1 to 4096\n"},
+        {{"--thumbnail", "hello.ps", "hello.png", "4097"},
+         "Pagora: --thumbnail SIZE 4097: not a number of pixels from 1 to 4096\n"},
+        {{"--thumbnail", "--quiet", "hello.ps", "hello.png", "128"},
+         "Pagora: --thumbnail goes alone, with --timeout at most\n"},
+        {{"--thumbnail", "sftp://host/hello.ps", "hello.png", "128"},
+         "Pagora: sftp://host/hello.ps: not a local file\n"},
+        {{"--thumbnail", "--timeout", "0", "hello.ps", "hello.png", "128"},
+         "Pagora: --timeout 0: not a number of seconds from 0.1 to 3600\n"},
+        {{"--timeout", "5", "hello.ps"}, "Pagora: --timeout goes with --thumbnail\n"},
     };
     for (const auto &usage : cases) {
         const Outcome run = pagora(usage.arguments);
