@@ -3,7 +3,7 @@
 # the Google Benchmark cases, the whole conversions against gs and ps2pdf, a
 # batch against a loop of ps2pdf and against one file at a time (and what
 # plain gs gains on this machine by running k at a time), a watched folder
-# (latency, a flood of files, idle), the
+# (latency, a flood of files, idle), thumbnails against evince-thumbnailer, the
 # font-name repair against grep and sed, and the start-up against the probe's
 # commands and an empty Qt window (offscreen). Every comparing
 # figure is a ratio of runs made side by side; the summary at the end has one
@@ -26,6 +26,13 @@ sh tools/deps.sh
 if ! command -v perf >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends linux-perf ||
         echo "linux-perf could not be installed: the watched folder's fixed cost is left out"
+fi
+
+# evince-thumbnailer, the thumbnailer GNOME installs for PostScript, is what
+# the thumbnails are measured against; without it only Pagora's own figures.
+if ! command -v evince-thumbnailer >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends evince ||
+        echo "evince could not be installed: the thumbnails are measured alone"
 fi
 
 smoke=false
@@ -175,6 +182,11 @@ note "== A watched folder shared: two watchers on a flood of $flood files, a pol
     "10,000 entries, an idle watcher polling"
 record env PAGORA_BENCH_FLOOD="$flood" sh bench/watch_share_bench.sh "$bin/Pagora" \
     tests/fixtures/hello.ps
+# --- Thumbnails ---------------------------------------------------------------
+note ""
+note "== Pagora --thumbnail against evince-thumbnailer: a figure, page 1 of 300 with and" \
+    "without DSC comments, the peak memory of a 200-inch page"
+record sh bench/thumbnail_bench.sh "$bin/Pagora" "$rounds"
 # --- Batches ---------------------------------------------------------------------
 # The same corpus, made up to at least 16 files (more manual pages, then
 # copies) so that every core has files to convert throughout.
