@@ -149,6 +149,7 @@ TEST_F(Thumbnailer, DrawsTheFirstPageAtItsOwnShapeAndTheSizeAskedFor)
         // Points given as fractions of the picture's width and height.
         QList<QPointF> dark;
         QList<QPointF> light;
+        bool smoothed = false; // edges in shades of grey
     } cases[] = {
         // Its box away from the origin, filled to the edge: every corner dark
         // once cropped, white on a whole page.
@@ -166,6 +167,11 @@ TEST_F(Thumbnailer, DrawsTheFirstPageAtItsOwnShapeAndTheSizeAskedFor)
          256, false, QSize(256, 181), {{0.5, 0.1}}, {{0.5, 0.9}}},
         {"large.ps", longDocument(3, true), 512, true, QSize(362, 512), {{0.5, 0.1}},
          {{0.5, 0.9}}},
+        // A thin slanted line and text: smoothed, not black and white only.
+        {"smoothed.ps",
+         "%!PS\n<< /PageSize [200 100] >> setpagedevice\n0.5 setlinewidth 10 10 moveto 190 90 "
+         "lineto stroke /Times-Roman 20 selectfont 20 60 moveto (Ag) show showpage\n",
+         128, false, QSize(128, 64), {}, {{0.9, 0.9}}, true},
         {"200 inches.ps",
          "%!PS\n<< /PageSize [14400 14400] >> setpagedevice\n" + upperHalfBlack(14400, 14400) +
              "showpage\n",
@@ -186,6 +192,16 @@ TEST_F(Thumbnailer, DrawsTheFirstPageAtItsOwnShapeAndTheSizeAskedFor)
             EXPECT_TRUE(isDark(picture, point.x(), point.y())) << point.x() << " " << point.y();
         for (const QPointF &point : row.light)
             EXPECT_FALSE(isDark(picture, point.x(), point.y())) << point.x() << " " << point.y();
+        if (row.smoothed) {
+            int greys = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int grey = qGray(picture.pixel(x, y));
+                    greys += grey > 48 && grey < 208 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(greys, 20);
+        }
         EXPECT_EQ(leftInTemporary(), QStringList());
     }
 }

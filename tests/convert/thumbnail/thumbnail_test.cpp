@@ -101,4 +101,38 @@ TEST(ThumbnailConfinement, ATakenOverGhostscriptWritesDeletesConnectsAndLeavesNo
 #endif
 }
 
+// A Ghostscript that is a script cannot be confined: that is said before it
+// runs, not found out afterwards.
+TEST(ThumbnailConfinement, AnUnconfinedRunIsAnnouncedBeforeItStarts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("gs"));
+    const QString ran = folder.filePath(QStringLiteral("ran"));
+    TestFiles::writeScript(script, "touch '" + ran.toUtf8() + "'\n");
+    const QString input = folder.filePath(QStringLiteral("page.ps"));
+    TestFiles::writeBytes(input, "%!PS\nshowpage\n");
+    ThumbnailRequest request;
+    request.input = input;
+    request.output = folder.filePath(QStringLiteral("picture.png"));
+    ThumbnailJob job(script, request);
+    QStringList warnings;
+    bool ranBeforeWarning = false;
+    QObject::connect(&job, &ThumbnailJob::confinementWarning, &job,
+                     [&](const QString &line) {
+                         ranBeforeWarning = QFileInfo::exists(ran);
+                         warnings << line;
+                     });
+    QSignalSpy finished(&job, &ThumbnailJob::finished);
+    job.start();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(script)) << warnings.first().toStdString();
+    EXPECT_FALSE(ranBeforeWarning);
+    EXPECT_TRUE(QFileInfo::exists(ran));
+    // It wrote no picture: none is placed.
+    EXPECT_FALSE(job.succeeded());
+    EXPECT_FALSE(QFileInfo::exists(request.output));
+}
+
 } // namespace
