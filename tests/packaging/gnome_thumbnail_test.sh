@@ -36,9 +36,10 @@ printf '%%!PS\n<< /PageSize [595 842] >> setpagedevice\n0 421 595 421 rectfill s
     >"$tmp/document.ps"
 
 # The factory finds the entry in the data folders; the cache it writes goes
-# to this test's own.
+# to this test's own. A build with the sanitizers cannot look for leaks in
+# there: the factory's filter refuses the ptrace that stops the threads.
 run() {
-    HOME=$tmp XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 HOME=$tmp XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data \
         XDG_DATA_DIRS=$prefix/share:/usr/share /usr/bin/python3 "$here/gnome_factory.py" "$@" \
         2>"$tmp/factory.log"
 }
