@@ -85,7 +85,7 @@ TEST(ThumbnailConfinement, ATakenOverGhostscriptWritesDeletesConnectsAndLeavesNo
 
     // It ran the document: each reach was tried, and refused.
     const QByteArray said = job.result().output;
-    for (const char *call : {"write", "delete"})
+    for (const char *call : {"write", "delete", "fork"})
         EXPECT_TRUE(said.contains(QByteArray("refused ") + call)) << said.toStdString();
     EXPECT_TRUE(said.contains("refused socket-tcp") || said.contains("refused connect-tcp"))
         << said.toStdString();

@@ -391,9 +391,11 @@ int makeLinks(int count, char **paths)
 int followDocument(const char *document)
 {
     std::ifstream lines(document);
-    std::string verb;
-    std::string what;
-    while (lines >> verb >> std::ws && std::getline(lines, what)) {
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t space = line.find(' ');
+        const std::string verb = line.substr(0, space);
+        const std::string what = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (verb == "write") {
             const int fd = int(report("write", ::open(what.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)));
             if (fd >= 0) {
