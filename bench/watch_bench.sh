@@ -40,7 +40,8 @@ stop_watcher() {
     watcher=""
 }
 tracer=""
-trap 'stop_watcher; [ -z "$tracer" ] || kill -INT "$tracer" 2>/dev/null; rm -rf "$work"' EXIT
+# Under set -e a failing command in the trap would end it before the removal.
+trap 'stop_watcher; [ -z "$tracer" ] || kill -INT "$tracer" 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 now() { date +%s.%N; }
@@ -155,6 +156,7 @@ worst=$(echo "$all" | tr ' ' '\n' | grep . | sort -g | tail -n 1)
 if [ -n "$tracer" ]; then
     kill -INT "$tracer"
     wait "$tracer" 2>/dev/null || true
+    tracer=""
     perf script -i "$work/trace.data" -F comm,pid,time,event,trace 2>/dev/null | awk -v s="$settle" '
         { t = $3; sub(":", "", t) }
         /sched_process_exec/ && /mark-closed/ { closed = t; started = ""; next }
