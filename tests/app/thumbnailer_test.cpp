@@ -255,12 +255,16 @@ TEST_F(Thumbnailer, AFileItsUserCannotReadGivesNoPicture)
     ASSERT_TRUE(QDir().mkpath(shared));
     ASSERT_EQ(::chmod(shared.toLocal8Bit().constData(), 0777), 0);
     ASSERT_EQ(::chmod(m_folder.path().toLocal8Bit().constData(), 0755), 0);
-    const QStringList command = entryCommand();
+    // A copy of the program that nobody can start: a build under a home of
+    // mode 0700 (root's, say) is out of that user's reach.
+    const QString program = path(QStringLiteral("Pagora"));
+    ASSERT_TRUE(QFile::copy(entryCommand().first(), program));
+    ASSERT_EQ(::chmod(program.toLocal8Bit().constData(), 0755), 0);
     // The program's own status and its standard error, as nobody.
     ASSERT_TRUE(TestFiles::runAsNobody(
         QStringLiteral("TMPDIR=\"$4\" \"$1\" --thumbnail \"$2\" \"$4/picture.png\" 64 2>\"$4/err\";"
                        " echo $? >\"$4/status\""),
-        {command.first(), input, QString(), shared}));
+        {program, input, QString(), shared}));
     EXPECT_EQ(TestFiles::readBytes(shared + QStringLiteral("/status")), "1\n");
     const QByteArray err = TestFiles::readBytes(shared + QStringLiteral("/err"));
     EXPECT_TRUE(err.startsWith(("Pagora: " + input + ": cannot be opened: ").toUtf8())) << err.toStdString();

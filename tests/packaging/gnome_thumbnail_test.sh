@@ -4,8 +4,8 @@
 # private /tmp, no network, only /usr to see, a system-call filter of its
 # own): the installation goes to a fresh prefix under /usr/local, the only
 # place outside /usr/share the sandbox shows, and goes again afterwards.
-# Skipped (77) where the factory, bubblewrap or a writable /usr/local is
-# missing.
+# Skipped (77) where the factory, a working bubblewrap or a writable
+# /usr/local is missing.
 # Usage: gnome_thumbnail_test.sh CMAKE BUILD_DIR CONFIG
 set -eu
 cmake=$1 build=$2 config=$3
@@ -13,6 +13,12 @@ here=$(dirname "$0")
 if ! command -v bwrap >/dev/null ||
     ! /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "3.0")' 2>/dev/null; then
     echo "SKIP: no bubblewrap or no GnomeDesktop typelib"
+    exit 77
+fi
+# Where bubblewrap cannot make a sandbox (inside a chroot whose root is no
+# mount point), the factory draws no picture with any thumbnailer.
+if ! err=$(bwrap --ro-bind / / /bin/true 2>&1); then
+    echo "SKIP: bubblewrap cannot make a sandbox here: $err"
     exit 77
 fi
 mkdir -p /usr/local/share 2>/dev/null || true
